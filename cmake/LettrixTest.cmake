@@ -1,0 +1,24 @@
+# lettrix_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>] [DISPLAY] [LABELS <labels...>] [TIMEOUT <s>])
+# Registers one Qt Test executable with CTest. DISPLAY tests run under a private
+# Xvfb (scripts/with-xvfb); the others run on Qt's offscreen platform.
+function(lettrix_add_test)
+  cmake_parse_arguments(T "DISPLAY" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE Qt6::Test lettrix_testsupport ${T_LIBS})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  if(T_DISPLAY)
+    add_test(NAME ${T_NAME}
+      COMMAND "${PROJECT_SOURCE_DIR}/scripts/with-xvfb" $<TARGET_FILE:${T_NAME}>)
+    set(labels x11 ${T_LABELS})
+    set(env "QT_QPA_PLATFORM=xcb")
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set(labels unit ${T_LABELS})
+    set(env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "${env};OMP_THREAD_LIMIT=1;LETTRIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

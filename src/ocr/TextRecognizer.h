@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace ocr {
+
+// One recognised fragment: its box normalised to 0..1 with the origin at the
+// bottom-left of the image, and its candidate strings, best first.
+struct Observation {
+    QRectF boundingBox;
+    QStringList candidates;
+};
+
+struct RecognitionResult {
+    std::vector<Observation> observations;
+    std::optional<QString> error; // set when the engine could not run at all
+};
+
+// The engine that turns an image into observations. Called on the recognition
+// thread only, one image at a time.
+class TextRecognizer {
+public:
+    virtual ~TextRecognizer() = default;
+    virtual RecognitionResult recognize(const QImage& image) = 0;
+    virtual long revision() const = 0;
+};
+
+} // namespace ocr

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "CursorService.h"
+#include "HotkeyService.h"
+#include "LoginItemService.h"
+#include "PermissionService.h"
+#include "ScreenCapture.h"
+#include "SingleInstance.h"
+
+#include <memory>
+
+namespace platform {
+
+// Everything the application asks of the desktop beyond what Qt gives it.
+struct PlatformServices {
+    std::unique_ptr<SingleInstance> singleInstance;
+    std::unique_ptr<PermissionService> permission;
+    std::unique_ptr<ScreenCapture> screenCapture;
+    std::unique_ptr<CursorService> cursor;
+    std::unique_ptr<HotkeyService> hotkeys;
+    std::unique_ptr<LoginItemService> loginItems;
+};
+
+} // namespace platform

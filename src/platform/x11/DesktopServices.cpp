@@ -1,0 +1,51 @@
+#include "DesktopServices.h"
+
+#include "FileLockSingleInstance.h"
+#include "GrantedPermissionService.h"
+#include "X11ScreenCapture.h"
+
+namespace platform {
+namespace {
+
+// Stand-ins until the cursor, hot-key and login-item backends land.
+class PendingCursorService : public CursorService {
+public:
+    void hideCursor(std::uint32_t) override {}
+    void showCursor(std::uint32_t) override {}
+};
+
+class PendingHotkeyService : public HotkeyService {
+public:
+    int installHandler(Handler, HandlerRef* out) override {
+        *out = 1;
+        return Success;
+    }
+    void removeHandler(HandlerRef) override {}
+    int registerHotKey(std::uint32_t, std::uint32_t, HotkeyId, HotKeyRef* out) override {
+        *out = 0;
+        return InvalidHotKey;
+    }
+    void unregisterHotKey(HotKeyRef) override {}
+};
+
+class PendingLoginItemService : public LoginItemService {
+public:
+    bool isEnabled() override { return false; }
+    std::optional<QString> enable() override { return QStringLiteral("not available yet"); }
+    std::optional<QString> disable() override { return std::nullopt; }
+};
+
+} // namespace
+
+PlatformServices makeDesktopServices() {
+    PlatformServices services;
+    services.singleInstance = std::make_unique<FileLockSingleInstance>();
+    services.permission = std::make_unique<GrantedPermissionService>();
+    services.screenCapture = std::make_unique<X11ScreenCapture>();
+    services.cursor = std::make_unique<PendingCursorService>();
+    services.hotkeys = std::make_unique<PendingHotkeyService>();
+    services.loginItems = std::make_unique<PendingLoginItemService>();
+    return services;
+}
+
+} // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "PermissionService.h"
+
+namespace platform {
+
+// An X11 session lets every client read the screen; there is nothing to ask for.
+class GrantedPermissionService : public PermissionService {
+public:
+    bool preflightScreenCapture() override { return true; }
+    bool requestScreenCapture() override { return true; }
+};
+
+} // namespace platform

@@ -1,0 +1,3 @@
+#include "SettingsView.h"
+
+SettingsView::SettingsView(HotkeyManager&, QWidget* parent) : QWidget(parent) {}

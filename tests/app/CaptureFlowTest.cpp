@@ -1,0 +1,312 @@
+#include "AppDelegate.h"
+#include "BannerManager.h"
+#include "BannerWindow.h"
+#include "FakePlatform.h"
+#include "FakeRecognizer.h"
+#include "HotkeyManager.h"
+#include "ScreenSelectionController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+const QString kBefore = QStringLiteral("clipboard before the capture");
+
+// A delegate on fakes, launched, with a private runtime directory for the capture file.
+struct Fixture {
+    FakePlatform fakes;
+    FakeRecognizer* recognizer;
+    std::unique_ptr<AppDelegate> delegate;
+
+    Fixture() {
+        auto engine = std::make_unique<FakeRecognizer>();
+        recognizer = engine.get();
+        delegate = std::make_unique<AppDelegate>(fakes.take(), std::move(engine));
+    }
+
+    // Opens a selection and ends it with rect, as the controller would.
+    void select(const QRectF& rect) {
+        delegate->startCapture();
+        ScreenSelectionController* controller = delegate->currentSelection();
+        QVERIFY(controller);
+        QVERIFY(controller->onSelection);
+        controller->onSelection(rect);
+    }
+
+    BannerState* banner() const {
+        BannerWindow* w = delegate->banner().window();
+        return w ? w->rootState() : nullptr;
+    }
+    quint64 presentations() const {
+        BannerWindow* w = delegate->banner().window();
+        return w ? w->presentationToken() : 0;
+    }
+};
+
+} // namespace
+
+class CaptureFlowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir runtimeDir;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(runtimeDir.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+    }
+
+    void init() {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+        QFile::remove(AppDelegate::captureFilePath());
+        QGuiApplication::clipboard()->setText(kBefore);
+    }
+
+    void sizeThreshold_data() {
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<bool>("captured");
+        QTest::newRow("4 x 4 exactly") << QRectF(10, 20, 4.0, 4.0) << true;
+        QTest::newRow("3.99 wide") << QRectF(10, 20, 3.99, 100) << false;
+        QTest::newRow("3.99 high") << QRectF(10, 20, 100, 3.99) << false;
+        QTest::newRow("zero") << QRectF(10, 20, 0, 0) << false;
+        QTest::newRow("large") << QRectF(-100, 50, 800, 600) << true;
+    }
+    void sizeThreshold() {
+        QFETCH(QRectF, rect);
+        QFETCH(bool, captured);
+        Fixture f;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("hello"); };
+        f.select(rect);
+        QVERIFY(!f.delegate->currentSelection());
+        QCOMPARE(f.fakes.screenCapture->requests.size(), captured ? 1 : 0);
+        if (captured) {
+            QCOMPARE(f.fakes.screenCapture->requests.first(), rect);
+            QTRY_COMPARE(f.presentations(), quint64(1));
+        } else {
+            // Nothing was captured, so nothing was queued that could show a banner later.
+            QCOMPARE(f.presentations(), quint64(0));
+        }
+    }
+
+    void outcomes_data() {
+        QTest::addColumn<bool>("captureFails");
+        QTest::addColumn<QString>("recognized");
+        QTest::addColumn<QString>("emoji");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QColor>("tint");
+        QTest::addColumn<QString>("clipboard");
+        const QColor red(255, 59, 48), green(52, 199, 89);
+        QTest::newRow("no image") << true << QString() << "❌" << "Recognition failed" << red
+                                  << kBefore;
+        QTest::newRow("no text") << false << QString() << "❌" << "Recognition failed" << red
+                                 << kBefore;
+        QTest::newRow("text") << false << QStringLiteral("Hello, world\nsecond line") << "✅"
+                              << "Copied to clipboard" << green
+                              << QStringLiteral("Hello, world\nsecond line");
+        QTest::newRow("unicode") << false << QStringLiteral("Grüße — 日本語 👍🏽") << "✅"
+                                 << "Copied to clipboard" << green
+                                 << QStringLiteral("Grüße — 日本語 👍🏽");
+    }
+    void outcomes() {
+        QFETCH(bool, captureFails);
+        QFETCH(QString, recognized);
+        QFETCH(QString, emoji);
+        QFETCH(QString, message);
+        QFETCH(QColor, tint);
+        QFETCH(QString, clipboard);
+        Fixture f;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        f.fakes.screenCapture->fail = captureFails;
+        f.recognizer->respond = [recognized](const QImage&) {
+            return FakeRecognizer::linesOf(recognized);
+        };
+        f.select(QRectF(0, 0, 200, 50));
+        QTRY_COMPARE(f.presentations(), quint64(1));
+        QCOMPARE(f.banner()->emoji(), emoji);
+        QCOMPARE(f.banner()->message(), message);
+        QCOMPARE(f.banner()->tint(), tint);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        QCOMPARE(f.recognizer->seen().size(), captureFails ? 0 : 1);
+    }
+
+    void triggerDuringSelectionIsRefused() {
+        Fixture f;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        f.delegate->startCapture();
+        ScreenSelectionController* first = f.delegate->currentSelection();
+        QVERIFY(first);
+        f.delegate->startCapture();
+        QCOMPARE(f.delegate->currentSelection(), first);
+        first->onCancel();
+        QVERIFY(!f.delegate->currentSelection());
+        QCOMPARE(f.presentations(), quint64(0));
+        QCOMPARE(f.fakes.screenCapture->requests.size(), 0);
+    }
+
+    // The second capture starts while the first image is still being recognised.
+    void twoCapturesReportInOrder() {
+        Fixture f;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QSemaphore gate;
+        f.recognizer->gate = &gate;
+        int call = 0;
+        f.recognizer->respond = [&call](const QImage&) {
+            return FakeRecognizer::linesOf(++call == 1 ? "first" : "second");
+        };
+        QStringList seen;
+        connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [&seen] {
+            const QString text = QGuiApplication::clipboard()->text();
+            if (!text.isEmpty())
+                seen << text;
+        });
+        f.select(QRectF(0, 0, 100, 40));
+        f.select(QRectF(0, 100, 100, 40));
+        QCOMPARE(f.fakes.screenCapture->requests.size(), 2);
+        gate.release(2);
+        QTRY_COMPARE(f.presentations(), quint64(2));
+        QCOMPARE(seen, QStringList({"first", "second"}));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("second"));
+        disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    }
+
+    void unwritableCaptureDirectoryStillDeliversText() {
+        QTemporaryDir dir;
+        const QString notADirectory = dir.filePath("file");
+        QFile plain(notADirectory);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(notADirectory));
+        Fixture f;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("still here"); };
+        f.select(QRectF(0, 0, 100, 40));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("still here"));
+        QCOMPARE(f.banner()->message(), QStringLiteral("Copied to clipboard"));
+        QVERIFY(!QFileInfo::exists(AppDelegate::captureFilePath()));
+    }
+
+    void captureFileHoldsTheRecognisedImagePrivately() {
+        Fixture f;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        f.fakes.screenCapture->fill = QColor(12, 34, 56);
+        f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("x"); };
+        f.select(QRectF(0, 0, 37, 21));
+        QTRY_COMPARE(f.presentations(), quint64(1));
+        const QString path = AppDelegate::captureFilePath();
+        QCOMPARE(path, QDir(runtimeDir.path()).filePath("ltrx-capture.png"));
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        const QImage written(path);
+        QCOMPARE(f.recognizer->seen().size(), 1);
+        QCOMPARE(written.convertToFormat(QImage::Format_RGB32),
+                 f.recognizer->seen().first().convertToFormat(QImage::Format_RGB32));
+    }
+
+    void plantedSymlinkIsNotFollowed() {
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath("victim.txt");
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("precious");
+        v.close();
+        const QString path = AppDelegate::captureFilePath();
+        QVERIFY(QFile::link(victim, path));
+
+        Fixture f;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("x"); };
+        f.select(QRectF(0, 0, 30, 30));
+        QTRY_COMPARE(f.presentations(), quint64(1));
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("precious"));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QVERIFY(!QImage(path).isNull());
+    }
+
+    void callbackAfterOwnerIsGoneDoesNothing() {
+        Fixture f;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        f.delegate->startCapture();
+        auto onSelection = f.delegate->currentSelection()->onSelection;
+        auto onCancel = f.delegate->currentSelection()->onCancel;
+        FakeScreenCapture* capture = f.fakes.screenCapture;
+        f.delegate.reset();
+        onSelection(QRectF(0, 0, 100, 100));
+        onCancel();
+        QCOMPARE(capture->requests.size(), 0);
+    }
+
+    void secondInstanceStopsBeforeAnythingElse() {
+        Fixture f;
+        f.fakes.singleInstance->other = 4242;
+        QVERIFY(!f.delegate->applicationDidFinishLaunching());
+        QCOMPARE(f.fakes.permission->preflights, 0);
+        QVERIFY(f.fakes.hotkeys->handlers.empty());
+        QVERIFY(f.fakes.hotkeys->registrations.empty());
+        QCOMPARE(f.delegate->activationPolicy(), AppDelegate::ActivationPolicy::Regular);
+    }
+
+    void launchWithoutPermissionAsksOnceAndGoesOn() {
+        Fixture f;
+        f.fakes.permission->granted = false;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QCOMPARE(f.fakes.permission->requests, 1);
+        QCOMPARE(f.delegate->activationPolicy(), AppDelegate::ActivationPolicy::Accessory);
+    }
+
+    void closingSettingsReturnsToAccessory_data() {
+        QTest::addColumn<bool>("otherWindowOpen");
+        QTest::addColumn<AppDelegate::ActivationPolicy>("after");
+        QTest::newRow("last normal window") << false << AppDelegate::ActivationPolicy::Accessory;
+        QTest::newRow("another stays open") << true << AppDelegate::ActivationPolicy::Regular;
+    }
+    void closingSettingsReturnsToAccessory() {
+        QFETCH(bool, otherWindowOpen);
+        QFETCH(AppDelegate::ActivationPolicy, after);
+        Fixture f;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QWidget other;
+        if (otherWindowOpen)
+            other.show();
+        f.delegate->openSettings();
+        QCOMPARE(f.delegate->activationPolicy(), AppDelegate::ActivationPolicy::Regular);
+        QWidget* settings = f.delegate->settings();
+        QVERIFY(settings && settings->isVisible());
+        settings->close();
+        QTRY_COMPARE(f.delegate->activationPolicy(), after);
+        f.delegate->openSettings();
+        QCOMPARE(f.delegate->settings(), settings);
+    }
+
+    void panelClosingWhileAccessoryChangesNothing() {
+        Fixture f;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        panel.show();
+        panel.close();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.delegate->activationPolicy(), AppDelegate::ActivationPolicy::Accessory);
+    }
+
+    void terminationIsSafeWithNothingRegistered() {
+        Fixture f;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        f.delegate->applicationWillTerminate();
+        f.delegate->applicationWillTerminate();
+        QVERIFY(f.fakes.hotkeys->registrations.empty());
+    }
+};
+
+QTEST_MAIN(CaptureFlowTest)
+#include "CaptureFlowTest.moc"

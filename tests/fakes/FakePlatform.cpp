@@ -1,0 +1,112 @@
+#include "FakePlatform.h"
+
+#include <algorithm>
+#include <cmath>
+
+std::optional<QImage> FakeScreenCapture::capture(const QRectF& rect) {
+    requests << rect;
+    if (fail)
+        return std::nullopt;
+    QImage image(int(std::ceil(rect.width())), int(std::ceil(rect.height())),
+                 QImage::Format_RGB32);
+    image.fill(fill);
+    return image;
+}
+
+void FakeCursorService::hideCursor(std::uint32_t displayId) {
+    ++hides;
+    ++hidden[displayId];
+}
+
+void FakeCursorService::showCursor(std::uint32_t displayId) {
+    ++shows;
+    --hidden[displayId];
+}
+
+int FakeHotkeyService::installHandler(Handler handler, HandlerRef* out) {
+    if (installStatus != Success) {
+        *out = 0;
+        return installStatus;
+    }
+    *out = nextRef++;
+    handlers.emplace_back(*out, std::move(handler));
+    return Success;
+}
+
+void FakeHotkeyService::removeHandler(HandlerRef ref) {
+    std::erase_if(handlers, [ref](const auto& h) { return h.first == ref; });
+}
+
+int FakeHotkeyService::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
+                                      platform::HotkeyId id, HotKeyRef* out) {
+    *out = 0;
+    if (registerStatus != Success)
+        return registerStatus;
+    const auto combo = std::make_pair(keyCode, modifiers);
+    if (std::find(taken.begin(), taken.end(), combo) != taken.end())
+        return HotKeyExists;
+    for (const auto& [ref, r] : registrations) {
+        if (r.keyCode == keyCode && r.modifiers == modifiers)
+            return HotKeyExists;
+    }
+    *out = nextRef++;
+    registrations[*out] = {keyCode, modifiers, id};
+    return Success;
+}
+
+void FakeHotkeyService::unregisterHotKey(HotKeyRef ref) { registrations.erase(ref); }
+
+bool FakeHotkeyService::press(std::uint32_t keyCode, std::uint32_t modifiers) {
+    for (const auto& [ref, r] : registrations) {
+        if (r.keyCode == keyCode && r.modifiers == modifiers)
+            return pressId(r.id);
+    }
+    return false;
+}
+
+bool FakeHotkeyService::pressId(platform::HotkeyId id) {
+    // Copy: a handler may remove itself or others while it runs.
+    const auto snapshot = handlers;
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        if (it->second(id))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> FakeLoginItemService::enable() {
+    if (failure)
+        return failure;
+    enabled = true;
+    return std::nullopt;
+}
+
+std::optional<QString> FakeLoginItemService::disable() {
+    if (failure)
+        return failure;
+    enabled = false;
+    return std::nullopt;
+}
+
+FakePlatform::FakePlatform() {
+    auto single = std::make_unique<FakeSingleInstance>();
+    auto perm = std::make_unique<FakePermissionService>();
+    auto capture = std::make_unique<FakeScreenCapture>();
+    auto cur = std::make_unique<FakeCursorService>();
+    auto keys = std::make_unique<FakeHotkeyService>();
+    auto login = std::make_unique<FakeLoginItemService>();
+    singleInstance = single.get();
+    permission = perm.get();
+    screenCapture = capture.get();
+    cursor = cur.get();
+    hotkeys = keys.get();
+    loginItems = login.get();
+    services.singleInstance = std::move(single);
+    services.permission = std::move(perm);
+    services.screenCapture = std::move(capture);
+    services.cursor = std::move(cur);
+    services.hotkeys = std::move(keys);
+    services.loginItems = std::move(login);
+}
+
+platform::PlatformServices FakePlatform::take() { return std::move(services); }

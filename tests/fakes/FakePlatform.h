@@ -1,0 +1,108 @@
+#pragma once
+
+#include "PlatformServices.h"
+
+#include <QList>
+#include <map>
+#include <vector>
+
+// Fakes of the platform services for tests without a desktop. Each can be told to
+// fail so that the error paths run too.
+
+class FakeScreenCapture : public platform::ScreenCapture {
+public:
+    std::optional<QImage> capture(const QRectF& rect) override;
+
+    QList<QRectF> requests;
+    bool fail = false;
+    QColor fill = Qt::white;
+};
+
+class FakeCursorService : public platform::CursorService {
+public:
+    void hideCursor(std::uint32_t displayId) override;
+    void showCursor(std::uint32_t displayId) override;
+
+    std::map<std::uint32_t, int> hidden; // hides minus shows, per display
+    int hides = 0;
+    int shows = 0;
+};
+
+class FakeHotkeyService : public platform::HotkeyService {
+public:
+    int installHandler(Handler handler, HandlerRef* out) override;
+    void removeHandler(HandlerRef ref) override;
+    int registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, platform::HotkeyId id,
+                       HotKeyRef* out) override;
+    void unregisterHotKey(HotKeyRef ref) override;
+
+    // Delivers a press of a registered hot key the way the desktop would: offered to
+    // the handlers newest first until one takes it. Returns whether one did.
+    bool press(std::uint32_t keyCode, std::uint32_t modifiers);
+    bool pressId(platform::HotkeyId id);
+
+    struct Registration {
+        std::uint32_t keyCode;
+        std::uint32_t modifiers;
+        platform::HotkeyId id;
+    };
+    std::vector<std::pair<HandlerRef, Handler>> handlers; // oldest first
+    std::map<HotKeyRef, Registration> registrations;
+    int installStatus = Success;   // returned by installHandler
+    int registerStatus = Success;  // returned by registerHotKey
+    // Combinations held by "another application": registering them gives HotKeyExists.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> taken;
+
+private:
+    std::uint64_t nextRef = 1;
+};
+
+class FakePermissionService : public platform::PermissionService {
+public:
+    bool preflightScreenCapture() override {
+        ++preflights;
+        return granted;
+    }
+    bool requestScreenCapture() override {
+        ++requests;
+        return granted;
+    }
+    bool granted = true;
+    int preflights = 0;
+    int requests = 0;
+};
+
+class FakeSingleInstance : public platform::SingleInstance {
+public:
+    std::optional<pid_t> claim() override {
+        ++claims;
+        return other;
+    }
+    std::optional<pid_t> other;
+    int claims = 0;
+};
+
+class FakeLoginItemService : public platform::LoginItemService {
+public:
+    bool isEnabled() override { return enabled; }
+    std::optional<QString> enable() override;
+    std::optional<QString> disable() override;
+    bool enabled = false;
+    std::optional<QString> failure; // returned by enable and disable when set
+};
+
+// A full set of fakes, with typed pointers for the test to drive them.
+struct FakePlatform {
+    FakePlatform();
+    platform::PlatformServices take(); // hands the services over; the pointers stay valid
+
+    FakeSingleInstance* singleInstance;
+    FakePermissionService* permission;
+    FakeScreenCapture* screenCapture;
+    FakeCursorService* cursor;
+    FakeHotkeyService* hotkeys;
+    FakeLoginItemService* loginItems;
+
+private:
+    platform::PlatformServices services;
+};
