@@ -25,6 +25,7 @@ public:
     static constexpr int Success = 0;
     static constexpr int HotKeyExists = -9878;  // the combination is held by someone else
     static constexpr int InvalidHotKey = -9879; // no key on this keyboard for that code
+    static constexpr int Unavailable = -1;      // no window system to register with
 
     // Modifier bits of registerHotKey, as the classic event manager numbers them.
     static constexpr std::uint32_t CmdKey = 0x100;

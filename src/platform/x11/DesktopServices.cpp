@@ -2,30 +2,17 @@
 
 #include "FileLockSingleInstance.h"
 #include "GrantedPermissionService.h"
+#include "X11HotkeyService.h"
 #include "X11ScreenCapture.h"
 
 namespace platform {
 namespace {
 
-// Stand-ins until the cursor, hot-key and login-item backends land.
+// Stand-ins until the cursor and login-item backends land.
 class PendingCursorService : public CursorService {
 public:
     void hideCursor(std::uint32_t) override {}
     void showCursor(std::uint32_t) override {}
-};
-
-class PendingHotkeyService : public HotkeyService {
-public:
-    int installHandler(Handler, HandlerRef* out) override {
-        *out = 1;
-        return Success;
-    }
-    void removeHandler(HandlerRef) override {}
-    int registerHotKey(std::uint32_t, std::uint32_t, HotkeyId, HotKeyRef* out) override {
-        *out = 0;
-        return InvalidHotKey;
-    }
-    void unregisterHotKey(HotKeyRef) override {}
 };
 
 class PendingLoginItemService : public LoginItemService {
@@ -43,7 +30,7 @@ PlatformServices makeDesktopServices() {
     services.permission = std::make_unique<GrantedPermissionService>();
     services.screenCapture = std::make_unique<X11ScreenCapture>();
     services.cursor = std::make_unique<PendingCursorService>();
-    services.hotkeys = std::make_unique<PendingHotkeyService>();
+    services.hotkeys = std::make_unique<x11::X11HotkeyService>();
     services.loginItems = std::make_unique<PendingLoginItemService>();
     return services;
 }

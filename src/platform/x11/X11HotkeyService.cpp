@@ -1,0 +1,293 @@
+#include "X11HotkeyService.h"
+
+#include "KeyPositions.h"
+#include "Log.h"
+#include "X11Connection.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb_keysyms.h>
+
+namespace platform::x11 {
+namespace {
+
+constexpr std::uint16_t MeaningfulMods =
+    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+constexpr xcb_keysym_t NumLockKeysym = 0xff7f;
+// Presses of a held key closer together than this are the keyboard's auto-repeat.
+constexpr xcb_timestamp_t RepeatWindowMs = 1000;
+
+// The XKB event codes that say the keymap or the modifier map changed.
+constexpr std::uint8_t XkbNewKeyboardNotify = 0;
+constexpr std::uint8_t XkbMapNotify = 1;
+
+std::uint16_t xModifiers(std::uint32_t carbon) {
+    std::uint16_t mask = 0;
+    if (carbon & HotkeyService::ShiftKey)
+        mask |= XCB_MOD_MASK_SHIFT;
+    if (carbon & HotkeyService::ControlKey)
+        mask |= XCB_MOD_MASK_CONTROL;
+    if (carbon & HotkeyService::OptionKey)
+        mask |= XCB_MOD_MASK_1;
+    if (carbon & HotkeyService::CmdKey)
+        mask |= XCB_MOD_MASK_4;
+    return mask;
+}
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+} // namespace
+
+X11HotkeyService::X11HotkeyService() : connection(x11::connection()) {
+    if (!connection || xcb_connection_has_error(connection)) {
+        connection = nullptr;
+        return;
+    }
+    root = rootWindow();
+    const char name[] = "XKEYBOARD";
+    XcbReply<xcb_query_extension_reply_t> xkb(xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, std::strlen(name), name), nullptr));
+    if (xkb && xkb->present)
+        xkbFirstEvent = xkb->first_event;
+    numLock = readNumLockMask();
+    context = std::make_unique<QObject>();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11HotkeyService::~X11HotkeyService() {
+    if (!connection)
+        return;
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    for (Registration& r : registrations)
+        ungrab(r);
+}
+
+int X11HotkeyService::installHandler(Handler handler, HandlerRef* out) {
+    *out = 0;
+    if (!connection)
+        return Unavailable;
+    *out = nextRef++;
+    handlers.emplace_back(*out, std::move(handler));
+    return Success;
+}
+
+void X11HotkeyService::removeHandler(HandlerRef ref) {
+    std::erase_if(handlers, [ref](const auto& h) { return h.first == ref; });
+}
+
+int X11HotkeyService::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotkeyId id,
+                                     HotKeyRef* out) {
+    *out = 0;
+    if (!connection)
+        return Unavailable;
+    const std::optional<std::uint32_t> keycode = KeyPositions::xKeycodeFor(keyCode);
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (!keycode || *keycode < setup->min_keycode || *keycode > setup->max_keycode)
+        return InvalidHotKey;
+
+    Registration registration;
+    registration.id = id;
+    registration.grab = {xcb_keycode_t(*keycode), xModifiers(modifiers)};
+    for (const Registration& r : registrations) {
+        if (r.grab.keycode == registration.grab.keycode &&
+            r.grab.modifiers == registration.grab.modifiers)
+            return HotKeyExists;
+    }
+    if (const int status = grab(registration); status != Success)
+        return status;
+    registration.ref = nextRef++;
+    *out = registration.ref;
+    registrations.push_back(std::move(registration));
+    return Success;
+}
+
+void X11HotkeyService::unregisterHotKey(HotKeyRef ref) {
+    const auto it = std::find_if(registrations.begin(), registrations.end(),
+                                 [ref](const Registration& r) { return r.ref == ref; });
+    if (it == registrations.end())
+        return;
+    ungrab(*it);
+    registrations.erase(it);
+}
+
+std::vector<std::uint16_t> X11HotkeyService::lockVariants(std::uint16_t modifiers) const {
+    std::vector<std::uint16_t> variants;
+    for (const std::uint16_t locks :
+         {std::uint16_t(0), std::uint16_t(XCB_MOD_MASK_LOCK), numLock,
+          std::uint16_t(XCB_MOD_MASK_LOCK | numLock)}) {
+        const std::uint16_t state = modifiers | locks;
+        if (std::find(variants.begin(), variants.end(), state) == variants.end())
+            variants.push_back(state);
+    }
+    return variants;
+}
+
+// Sends every variant first and then collects the answers, one round trip in all.
+// When any variant is refused, the ones that were granted are released again, so a
+// failed registration leaves nothing behind.
+int X11HotkeyService::grab(Registration& registration) {
+    const std::vector<std::uint16_t> variants = lockVariants(registration.grab.modifiers);
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const std::uint16_t state : variants) {
+        cookies.push_back(xcb_grab_key_checked(connection, 0, root, state,
+                                               registration.grab.keycode, XCB_GRAB_MODE_ASYNC,
+                                               XCB_GRAB_MODE_ASYNC));
+    }
+    int status = Success;
+    std::vector<std::uint16_t> held;
+    for (std::size_t i = 0; i < cookies.size(); ++i) {
+        std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(
+            xcb_request_check(connection, cookies[i]));
+        if (!error) {
+            held.push_back(variants[i]);
+            continue;
+        }
+        int variantStatus = -int(error->error_code);
+        if (error->error_code == XCB_ACCESS)
+            variantStatus = HotKeyExists;
+        else if (error->error_code == XCB_VALUE)
+            variantStatus = InvalidHotKey;
+        if (status == Success || variantStatus == HotKeyExists)
+            status = variantStatus;
+    }
+    if (status != Success) {
+        for (const std::uint16_t state : held)
+            xcb_ungrab_key(connection, registration.grab.keycode, root, state);
+        xcb_flush(connection);
+        registration.grabbedStates.clear();
+        return status;
+    }
+    registration.grabbedStates = std::move(held);
+    return Success;
+}
+
+void X11HotkeyService::ungrab(Registration& registration) {
+    for (const std::uint16_t state : registration.grabbedStates)
+        xcb_ungrab_key(connection, registration.grab.keycode, root, state);
+    registration.grabbedStates.clear();
+    registration.down = false;
+    xcb_flush(connection);
+}
+
+// Num Lock's modifier is whichever of Mod1-Mod5 the modifier map binds a Num_Lock key
+// to; most keymaps use Mod2, but nothing guarantees it.
+std::uint16_t X11HotkeyService::readNumLockMask() {
+    std::unique_ptr<xcb_key_symbols_t, decltype(&xcb_key_symbols_free)> symbols(
+        xcb_key_symbols_alloc(connection), &xcb_key_symbols_free);
+    if (!symbols)
+        return 0;
+    std::unique_ptr<xcb_keycode_t, FreeDeleter> numLockKeys(
+        xcb_key_symbols_get_keycode(symbols.get(), NumLockKeysym));
+    if (!numLockKeys)
+        return 0;
+    XcbReply<xcb_get_modifier_mapping_reply_t> map(xcb_get_modifier_mapping_reply(
+        connection, xcb_get_modifier_mapping(connection), nullptr));
+    if (!map)
+        return 0;
+    const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(map.get());
+    const int perModifier = map->keycodes_per_modifier;
+    std::uint16_t mask = 0;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int i = 0; i < perModifier; ++i) {
+            const xcb_keycode_t key = keys[modifier * perModifier + i];
+            if (key == XCB_NO_SYMBOL)
+                continue;
+            for (const xcb_keycode_t* k = numLockKeys.get(); *k != XCB_NO_SYMBOL; ++k) {
+                if (*k == key)
+                    mask |= std::uint16_t(1u << modifier);
+            }
+        }
+    }
+    // A Num Lock bound to one of the modifiers that make up shortcuts would make
+    // every grab ambiguous; ignore it then.
+    return mask & ~(MeaningfulMods | XCB_MOD_MASK_LOCK);
+}
+
+void X11HotkeyService::regrabAll() {
+    const std::uint16_t newMask = readNumLockMask();
+    for (Registration& r : registrations)
+        ungrab(r);
+    numLock = newMask;
+    for (Registration& r : registrations) {
+        if (const int status = grab(r); status != Success)
+            qCWarning(Log::hotkey, "re-grab after a keyboard mapping change failed: %d", status);
+    }
+    qCDebug(Log::hotkey, "keyboard mapping changed: %d hot key(s) grabbed again, NumLock mask 0x%x",
+            int(registrations.size()), unsigned(numLock));
+}
+
+void X11HotkeyService::dispatch(HotkeyId id) {
+    // A handler may remove itself or others while it runs: work on a copy, and skip
+    // the ones that are gone by the time their turn comes.
+    const auto snapshot = handlers;
+    for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+        const HandlerRef ref = it->first;
+        const bool installed = std::any_of(handlers.begin(), handlers.end(),
+                                           [ref](const auto& h) { return h.first == ref; });
+        if (installed && it->second(id))
+            return;
+    }
+}
+
+bool X11HotkeyService::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    const std::uint8_t type = event->response_type & ~0x80;
+
+    if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+        // Press and release share one layout.
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+        if (key->event != root)
+            return false;
+        const std::uint16_t state = key->state & MeaningfulMods;
+        for (Registration& r : registrations) {
+            if (r.grab.keycode != key->detail)
+                continue;
+            if (type == XCB_KEY_RELEASE) {
+                // The modifiers may already be up by now; the key alone says whose it is.
+                if (!r.down)
+                    continue;
+                r.down = false;
+                r.releasedAt = key->time;
+                return true;
+            }
+            if (r.grab.modifiers != state)
+                continue;
+            // Holding the keys down repeats the press: either as presses without a
+            // release in between, or as a release and a press with the same time.
+            const bool repeat = (r.down && key->time - r.pressedAt < RepeatWindowMs) ||
+                                (r.releasedAt != 0 && r.releasedAt == key->time);
+            r.down = true;
+            r.pressedAt = key->time;
+            if (!repeat)
+                dispatch(r.id); // r may be gone after this
+            return true;
+        }
+        return false;
+    }
+
+    const bool mappingChanged =
+        type == XCB_MAPPING_NOTIFY ||
+        (xkbFirstEvent != 0 && type == xkbFirstEvent &&
+         (reinterpret_cast<const std::uint8_t*>(event)[1] == XkbNewKeyboardNotify ||
+          reinterpret_cast<const std::uint8_t*>(event)[1] == XkbMapNotify));
+    if (mappingChanged && !regrabQueued) {
+        // One change arrives as a burst of notifications; grab again once, after them.
+        regrabQueued = true;
+        QTimer::singleShot(0, context.get(), [this] {
+            regrabQueued = false;
+            regrabAll();
+        });
+    }
+    return false;
+}
+
+} // namespace platform::x11
