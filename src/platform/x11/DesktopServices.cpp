@@ -3,6 +3,7 @@
 #include "FileLockSingleInstance.h"
 #include "GrantedPermissionService.h"
 #include "X11HotkeyService.h"
+#include "X11KeyboardLayout.h"
 #include "X11ScreenCapture.h"
 
 namespace platform {
@@ -25,6 +26,7 @@ public:
 } // namespace
 
 PlatformServices makeDesktopServices() {
+    setKeyboardLayout(std::make_shared<x11::X11KeyboardLayout>());
     PlatformServices services;
     services.singleInstance = std::make_unique<FileLockSingleInstance>();
     services.permission = std::make_unique<GrantedPermissionService>();

@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// The real services of an X11 desktop session. Needs a QGuiApplication.
+// The real services of an X11 desktop session, and the keyboard layout key names
+// come from. Needs a QGuiApplication.
 PlatformServices makeDesktopServices();
 
 } // namespace platform

@@ -210,8 +210,12 @@ std::uint16_t X11HotkeyService::readNumLockMask() {
     return mask & ~(MeaningfulMods | XCB_MOD_MASK_LOCK);
 }
 
+// Grabs are made by keycode, which a mapping change leaves alone; what it can move is
+// Num Lock's modifier, and then every lock variant has to be grabbed anew.
 void X11HotkeyService::regrabAll() {
     const std::uint16_t newMask = readNumLockMask();
+    if (newMask == numLock)
+        return;
     for (Registration& r : registrations)
         ungrab(r);
     numLock = newMask;
@@ -219,8 +223,8 @@ void X11HotkeyService::regrabAll() {
         if (const int status = grab(r); status != Success)
             qCWarning(Log::hotkey, "re-grab after a keyboard mapping change failed: %d", status);
     }
-    qCDebug(Log::hotkey, "keyboard mapping changed: %d hot key(s) grabbed again, NumLock mask 0x%x",
-            int(registrations.size()), unsigned(numLock));
+    qCDebug(Log::hotkey, "Num Lock moved to mask 0x%x: %d hot key(s) grabbed again",
+            unsigned(numLock), int(registrations.size()));
 }
 
 void X11HotkeyService::dispatch(HotkeyId id) {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "KeyboardLayout.h"
+
+#include <QString>
+#include <memory>
+
+struct xkb_keymap;
+
+namespace platform {
+
+// Key names from an XKB keymap (xkbcommon). The X11 backend feeds it the server's
+// current keymap; tests build keymaps from layout names without a display.
+class XkbKeymapLayout final : public KeyboardLayout {
+public:
+    // Takes over one reference to keymap.
+    explicit XkbKeymapLayout(xkb_keymap* keymap);
+    ~XkbKeymapLayout() override;
+
+    // A keymap compiled from rule names, e.g. layouts "ru,us"; null when xkbcommon
+    // cannot compile it.
+    static std::unique_ptr<XkbKeymapLayout> fromNames(const QString& layouts,
+                                                      const QString& variants = {},
+                                                      const QString& options = {});
+
+    QString keyText(std::uint32_t evdev) const override;
+
+    // The layout group keys are named from (see KeyboardLayout::keyText).
+    unsigned group() const { return namingGroup; }
+
+private:
+    xkb_keymap* keymap;
+    unsigned namingGroup = 0;
+};
+
+} // namespace platform
