@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HotkeyService.h"
 #include "Shortcut.h"
 
 #include <QObject>
@@ -7,30 +8,51 @@
 #include <functional>
 #include <optional>
 
-namespace platform {
-class HotkeyService;
-}
-
-// Owns the system-wide capture shortcut.
+// Owns the system-wide capture shortcut: loads and stores it, registers it with the
+// hot-key service and calls onTrigger on the main thread for every press. Publishes
+// the current shortcut and, when registration failed, a sentence saying why.
 class HotkeyManager : public QObject {
     Q_OBJECT
 public:
     explicit HotkeyManager(platform::HotkeyService& service, QObject* parent = nullptr);
+    // Unregisters what is still registered: the service must not keep calling into a
+    // manager that is gone.
+    ~HotkeyManager() override;
 
     std::function<void()> onTrigger;
 
     Shortcut shortcut() const { return current; }
     std::optional<QString> registrationError() const { return error; }
 
+    // Unregisters what was registered before, then registers shortcut.
     void install(const Shortcut& shortcut);
     void uninstall();
+    // Makes shortcut the current one, stores it and registers it.
+    void updateShortcut(const Shortcut& shortcut);
+
+    // The mask the hot-key service expects for these modifier flags; other bits drop.
+    static std::uint32_t carbonModifierFlags(std::uint64_t flags);
+
+    // Where the shortcut is stored: QSettings("Lettrix", "Lettrix"), this key.
+    static constexpr const char* SettingsKey = "LTRX.shortcut";
 
 signals:
+    // Emitted on every assignment, also when the value stays the same.
     void shortcutChanged(const Shortcut& shortcut);
     void registrationErrorChanged(const std::optional<QString>& error);
 
 private:
+    static Shortcut loadShortcut();
+    static void save(const Shortcut& shortcut);
+    static QString friendlyError(int status, const Shortcut& shortcut);
+    void setRegistrationError(std::optional<QString> error);
+    bool handlePress(platform::HotkeyId pressed);
+
     platform::HotkeyService& service;
     Shortcut current;
     std::optional<QString> error;
+    std::optional<platform::HotkeyService::HandlerRef> eventHandlerRef;
+    std::optional<platform::HotkeyService::HotKeyRef> hotKeyRef;
+    const std::uint32_t signature;
+    const std::uint32_t identifier = 1;
 };

@@ -1,0 +1,305 @@
+#include "FakePlatform.h"
+#include "FourCharCode.h"
+#include "HotkeyManager.h"
+#include "XkbKeymapLayout.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+using platform::HotkeyService;
+const platform::HotkeyId OurId{platform::fourCharCode(QStringLiteral("LTRX")), 1};
+const Shortcut CtrlOptF1{122, Shortcut::Control | Shortcut::Option};
+const Shortcut CmdShiftK{40, Shortcut::Command | Shortcut::Shift};
+const QString TakenDefault =
+    QStringLiteral("⇧⌘9 is already taken by the desktop or another app. Free it up in your "
+                   "desktop's keyboard shortcut settings, or pick a different combination.");
+
+QSettings settings() { return QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix")); }
+
+QVariant stored() { return settings().value(QStringLiteral("LTRX.shortcut")); }
+
+} // namespace
+
+class HotkeyManagerTest : public QObject {
+    Q_OBJECT
+
+private:
+    FakeHotkeyService fake;
+    QTemporaryDir config; // settings of this process only, never the user's
+
+    static std::optional<QString> lastError(const QSignalSpy& spy) {
+        return spy.last().at(0).value<std::optional<QString>>();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        platform::setKeyboardLayout(platform::XkbKeymapLayout::fromNames(QStringLiteral("us")));
+    }
+    void init() {
+        settings().remove(QStringLiteral("LTRX.shortcut"));
+        fake = FakeHotkeyService();
+    }
+
+    void firstLaunchUsesTheDefaultAndStoresNothing() {
+        HotkeyManager manager(fake);
+        QCOMPARE(manager.shortcut(), Shortcut::defaultShortcut());
+        QCOMPARE(manager.registrationError(), std::nullopt);
+        QVERIFY(fake.handlers.empty()); // creating registers nothing
+        manager.install(manager.shortcut());
+        QVERIFY(!stored().isValid());
+        QCOMPARE(fake.registrations.size(), std::size_t(1));
+        const auto& r = fake.registrations.begin()->second;
+        QCOMPARE(r.keyCode, 25u);
+        QCOMPARE(r.modifiers, HotkeyService::CmdKey | HotkeyService::ShiftKey);
+        QCOMPARE(r.id, OurId);
+    }
+
+    void storedShortcutIsUsed() {
+        settings().setValue(QStringLiteral("LTRX.shortcut"), CtrlOptF1.toJson());
+        HotkeyManager manager(fake);
+        QCOMPARE(manager.shortcut(), CtrlOptF1);
+    }
+
+    // Unreadable or hostile stored values: the default, quickly, and the value stays.
+    void badStoredValues_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("not JSON") << QVariant(QByteArray("not json at all"));
+        QTest::newRow("missing member") << QVariant(QByteArray(R"({"keyCode":40})"));
+        QTest::newRow("out of range") << QVariant(QByteArray(R"({"keyCode":4294967296,"modifierFlagsRaw":0})"));
+        QTest::newRow("huge number")
+            << QVariant(QByteArray(R"({"keyCode":1,"modifierFlagsRaw":)") + QByteArray(5000, '9') + "}");
+        QTest::newRow("deep JSON") << QVariant(QByteArray(200000, '[') + QByteArray(200000, ']'));
+        QTest::newRow("megabytes") << QVariant(QByteArray(8 << 20, '{'));
+        QTest::newRow("a string, not data")
+            << QVariant(QStringLiteral(R"({"keyCode":40,"modifierFlagsRaw":1179648})"));
+        QTest::newRow("a number") << QVariant(42);
+    }
+    void badStoredValues() {
+        QFETCH(QVariant, value);
+        settings().setValue(QStringLiteral("LTRX.shortcut"), value);
+        const QVariant before = stored();
+        QElapsedTimer timer;
+        timer.start();
+        HotkeyManager manager(fake);
+        qInfo("loaded in %lld ms", timer.elapsed());
+        QCOMPARE(manager.shortcut(), Shortcut::defaultShortcut());
+        manager.install(manager.shortcut());
+        QCOMPARE(stored(), before);
+    }
+
+    void updateStoresAndRegisters() {
+        HotkeyManager manager(fake);
+        QStringList order;
+        connect(&manager, &HotkeyManager::shortcutChanged, this, [&](const Shortcut& s) {
+            // Observers see the new value before it is registered.
+            QCOMPARE(s, CmdShiftK);
+            order << QStringLiteral("changed:%1").arg(fake.registrations.size());
+        });
+        manager.install(manager.shortcut());
+        manager.updateShortcut(CmdShiftK);
+        QCOMPARE(order, QStringList{QStringLiteral("changed:1")});
+        QCOMPARE(stored(), QVariant(QByteArray(R"({"keyCode":40,"modifierFlagsRaw":1179648})")));
+        QCOMPARE(fake.registrations.size(), std::size_t(1));
+        QCOMPARE(fake.registrations.begin()->second.keyCode, 40u);
+        QCOMPARE(fake.handlers.size(), std::size_t(1));
+
+        HotkeyManager afterRestart(fake);
+        QCOMPARE(afterRestart.shortcut(), CmdShiftK);
+        QVERIFY(QFile::exists(config.filePath(QStringLiteral("Lettrix/Lettrix.conf"))));
+    }
+
+    // Only the four modifiers reach the service, whatever else the flags carry.
+    void registersTheCarbonMask() {
+        HotkeyManager manager(fake);
+        manager.updateShortcut(Shortcut{25, 0x120000 | 0x10000 | 0x800000 | 0xFFFF});
+        QCOMPARE(fake.registrations.begin()->second.modifiers,
+                 HotkeyService::CmdKey | HotkeyService::ShiftKey);
+        QCOMPARE(manager.registrationError(), std::nullopt);
+    }
+
+    void pressesTriggerLaterOnTheMainThread() {
+        HotkeyManager manager(fake);
+        int triggers = 0;
+        manager.onTrigger = [&] {
+            QCOMPARE(QThread::currentThread(), qApp->thread());
+            ++triggers;
+        };
+        manager.install(manager.shortcut());
+        QVERIFY(fake.press(25, HotkeyService::CmdKey | HotkeyService::ShiftKey));
+        QVERIFY(fake.press(25, HotkeyService::CmdKey | HotkeyService::ShiftKey));
+        QCOMPARE(triggers, 0); // not from inside the handler
+        QTRY_COMPARE(triggers, 2);
+    }
+
+    // Ids that are not ours are swallowed without a trigger.
+    void otherIdsIgnored_data() {
+        QTest::addColumn<platform::HotkeyId>("id");
+        QTest::newRow("other signature") << platform::HotkeyId{platform::fourCharCode(QStringLiteral("ABCD")), 1};
+        QTest::newRow("our signature, id 2") << platform::HotkeyId{OurId.signature, 2};
+    }
+    void otherIdsIgnored() {
+        QFETCH(platform::HotkeyId, id);
+        HotkeyManager manager(fake);
+        int triggers = 0;
+        manager.onTrigger = [&] { ++triggers; };
+        manager.install(manager.shortcut());
+        QVERIFY(fake.pressId(id));
+        QVERIFY(fake.pressId(OurId)); // queued after anything the first press queued
+        QTRY_COMPARE(triggers, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(triggers, 1);
+    }
+
+    // An open selection installs its Escape handler later; it sees the press first.
+    void laterHandlerWins() {
+        HotkeyManager manager(fake);
+        int triggers = 0;
+        manager.onTrigger = [&] { ++triggers; };
+        manager.install(manager.shortcut());
+        int escapes = 0;
+        HotkeyService::HandlerRef escape = 0;
+        fake.installHandler(
+            [&](platform::HotkeyId) {
+                ++escapes;
+                return true;
+            },
+            &escape);
+        QVERIFY(fake.pressId(OurId));
+        QCOMPARE(escapes, 1);
+        fake.removeHandler(escape);
+        QVERIFY(fake.pressId(OurId));
+        QTRY_COMPARE(triggers, 1);
+        QCOMPARE(escapes, 1);
+    }
+
+    void registrationFailures_data() {
+        QTest::addColumn<int>("installStatus");
+        QTest::addColumn<int>("registerStatus");
+        QTest::addColumn<Shortcut>("shortcut");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<bool>("handlerInstalled");
+        QTest::newRow("taken") << 0 << -9878 << Shortcut::defaultShortcut() << TakenDefault << true;
+        QTest::newRow("not valid") << 0 << -9879 << CtrlOptF1
+                                   << QStringLiteral("⌃⌥F1 isn't a valid shortcut the system can register.")
+                                   << true;
+        QTest::newRow("other status") << 0 << -50 << CmdShiftK
+                                      << QStringLiteral("Couldn't register ⇧⌘K (status -50).") << true;
+        QTest::newRow("positive status") << 0 << 7 << CmdShiftK
+                                         << QStringLiteral("Couldn't register ⇧⌘K (status 7).") << true;
+        QTest::newRow("handler refused") << -108 << 0 << CmdShiftK
+                                         << QStringLiteral("Couldn't install the hot-key event handler (status -108).")
+                                         << false;
+    }
+    void registrationFailures() {
+        QFETCH(int, installStatus);
+        QFETCH(int, registerStatus);
+        QFETCH(Shortcut, shortcut);
+        QFETCH(QString, sentence);
+        QFETCH(bool, handlerInstalled);
+        HotkeyManager manager(fake);
+        int triggers = 0;
+        manager.onTrigger = [&] { ++triggers; };
+        manager.install(manager.shortcut());
+        QCOMPARE(fake.registrations.size(), std::size_t(1));
+
+        fake.installStatus = installStatus;
+        fake.registerStatus = registerStatus;
+        QSignalSpy errors(&manager, &HotkeyManager::registrationErrorChanged);
+        manager.updateShortcut(shortcut);
+        QCOMPARE(manager.shortcut(), shortcut); // kept, and stored, although it failed
+        QCOMPARE(stored(), QVariant(shortcut.toJson()));
+        QCOMPARE(manager.registrationError(), std::optional<QString>(sentence));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(lastError(errors), std::optional<QString>(sentence));
+        // The previous combination is gone.
+        QVERIFY(fake.registrations.empty());
+        QCOMPARE(fake.handlers.size(), std::size_t(handlerInstalled ? 1 : 0));
+        QVERIFY(!fake.press(25, HotkeyService::CmdKey | HotkeyService::ShiftKey));
+
+        // A successful install afterwards clears the sentence.
+        fake.installStatus = fake.registerStatus = 0;
+        manager.updateShortcut(Shortcut::defaultShortcut());
+        QCOMPARE(manager.registrationError(), std::nullopt);
+        QCOMPARE(errors.size(), 2);
+        QCOMPARE(lastError(errors), std::nullopt);
+        QVERIFY(fake.press(25, HotkeyService::CmdKey | HotkeyService::ShiftKey));
+        QTRY_COMPARE(triggers, 1);
+    }
+
+    void takenByAnotherApplication() {
+        fake.taken.emplace_back(40u, HotkeyService::CmdKey | HotkeyService::ShiftKey);
+        HotkeyManager manager(fake);
+        manager.install(manager.shortcut());
+        manager.updateShortcut(CmdShiftK);
+        QCOMPARE(manager.registrationError(),
+                 std::optional<QString>(QStringLiteral(
+                     "⇧⌘K is already taken by the desktop or another app. Free it up in your "
+                     "desktop's keyboard shortcut settings, or pick a different combination.")));
+        QVERIFY(fake.registrations.empty());
+    }
+
+    // The error is published on every assignment, also when it stays absent.
+    void everyOutcomeIsPublished() {
+        HotkeyManager manager(fake);
+        QSignalSpy errors(&manager, &HotkeyManager::registrationErrorChanged);
+        QSignalSpy shortcuts(&manager, &HotkeyManager::shortcutChanged);
+        manager.install(manager.shortcut());
+        manager.install(manager.shortcut());
+        manager.updateShortcut(manager.shortcut());
+        QCOMPARE(errors.size(), 3);
+        QCOMPARE(shortcuts.size(), 1);
+        QCOMPARE(lastError(errors), std::nullopt);
+        manager.uninstall(); // not an outcome of a registration
+        QCOMPARE(errors.size(), 3);
+    }
+
+    // Re-registering the same combination works because the old one goes first.
+    void sameCombinationAgain() {
+        HotkeyManager manager(fake);
+        manager.install(manager.shortcut());
+        manager.updateShortcut(Shortcut::defaultShortcut());
+        QCOMPARE(manager.registrationError(), std::nullopt);
+        QCOMPARE(fake.registrations.size(), std::size_t(1));
+        QCOMPARE(fake.handlers.size(), std::size_t(1));
+    }
+
+    void uninstallAndDestructionLeaveNothing() {
+        {
+            HotkeyManager manager(fake);
+            manager.install(manager.shortcut());
+            manager.uninstall();
+            QVERIFY(fake.registrations.empty());
+            QVERIFY(fake.handlers.empty());
+            manager.uninstall(); // twice is harmless
+            manager.install(manager.shortcut());
+        }
+        QVERIFY(fake.registrations.empty());
+        QVERIFY(fake.handlers.empty());
+    }
+
+    // A press queued just before the manager goes away does nothing afterwards.
+    void triggerAfterDestructionIsDropped() {
+        int triggers = 0;
+        {
+            HotkeyManager manager(fake);
+            manager.onTrigger = [&] { ++triggers; };
+            manager.install(manager.shortcut());
+            QVERIFY(fake.pressId(OurId));
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(triggers, 0);
+    }
+};
+
+QTEST_MAIN(HotkeyManagerTest)
+#include "HotkeyManagerTest.moc"

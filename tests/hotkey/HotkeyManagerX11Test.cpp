@@ -1,0 +1,190 @@
+#include "HotkeyManager.h"
+#include "X11HotkeyService.h"
+#include "X11KeyboardLayout.h"
+#include "X11TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr std::uint16_t ShiftSuper = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4;
+constexpr xcb_keycode_t NineKeycode = 18;
+const QString TakenDefault =
+    QStringLiteral("⇧⌘9 is already taken by the desktop or another app. Free it up in your "
+                   "desktop's keyboard shortcut settings, or pick a different combination.");
+
+QSettings settings() { return QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix")); }
+
+// Another X client, as the desktop or another application would be.
+class OtherClient {
+public:
+    OtherClient() : c(xcb_connect(nullptr, nullptr)) {
+        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    }
+    ~OtherClient() { xcb_disconnect(c); }
+    bool grab(xcb_keycode_t key, std::uint16_t state) {
+        xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC,
+                                    XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return error == nullptr;
+    }
+    void ungrab(xcb_keycode_t key, std::uint16_t state) {
+        xcb_ungrab_key(c, key, root, state);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    bool isFree(xcb_keycode_t key, std::uint16_t state) {
+        const bool granted = grab(key, state);
+        if (granted)
+            ungrab(key, state);
+        return granted;
+    }
+    std::uint16_t modifierState() {
+        xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+        const std::uint16_t mask = reply ? reply->mask : 0;
+        std::free(reply);
+        return mask;
+    }
+
+private:
+    xcb_connection_t* c;
+    xcb_window_t root;
+};
+
+int xdotool(const QString& args) { return X11TestSupport::run(QStringLiteral("xdotool ") + args); }
+
+} // namespace
+
+class HotkeyManagerX11Test : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir config;
+    std::unique_ptr<platform::x11::X11HotkeyService> service;
+    std::unique_ptr<HotkeyManager> manager;
+    int triggers = 0;
+    OtherClient other;
+
+    void makeManager() {
+        manager = std::make_unique<HotkeyManager>(*service);
+        manager->onTrigger = [this] { ++triggers; };
+    }
+    void setLocks(bool caps, bool num) {
+        const std::uint16_t state = other.modifierState();
+        if (bool(state & XCB_MOD_MASK_LOCK) != caps)
+            QCOMPARE(xdotool(QStringLiteral("key Caps_Lock")), 0);
+        if (bool(state & XCB_MOD_MASK_2) != num)
+            QCOMPARE(xdotool(QStringLiteral("key Num_Lock")), 0);
+        QTRY_COMPARE(bool(other.modifierState() & XCB_MOD_MASK_LOCK), caps);
+        QTRY_COMPARE(bool(other.modifierState() & XCB_MOD_MASK_2), num);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        platform::setKeyboardLayout(std::make_shared<platform::x11::X11KeyboardLayout>());
+    }
+    void init() {
+        settings().remove(QStringLiteral("LTRX.shortcut"));
+        triggers = 0;
+        service = std::make_unique<platform::x11::X11HotkeyService>();
+        makeManager();
+    }
+    void cleanup() {
+        manager.reset();
+        service.reset();
+        setLocks(false, false);
+    }
+
+    void pressTriggersOncePerPress_data() {
+        QTest::addColumn<bool>("caps");
+        QTest::addColumn<bool>("num");
+        QTest::newRow("no locks") << false << false;
+        QTest::newRow("Num Lock on") << false << true;
+        QTest::newRow("Caps Lock on") << true << false;
+        QTest::newRow("both on") << true << true;
+    }
+    void pressTriggersOncePerPress() {
+        QFETCH(bool, caps);
+        QFETCH(bool, num);
+        manager->install(manager->shortcut());
+        QCOMPARE(manager->registrationError(), std::nullopt);
+        setLocks(caps, num);
+        QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
+        QTRY_COMPARE(triggers, 1);
+        QCOMPARE(xdotool(QStringLiteral("key super+9 shift+9 shift+super+8 shift+super+9")), 0);
+        QTRY_COMPARE(triggers, 2);
+        manager->uninstall();
+        QVERIFY(other.isFree(NineKeycode, ShiftSuper));
+    }
+
+    // Another client holds one lock variant of ⇧⌘9: the sentence names the
+    // combination, nothing of ours stays grabbed, and a free combination clears it.
+    void takenByAnotherClient() {
+        QVERIFY(other.grab(NineKeycode, ShiftSuper | XCB_MOD_MASK_2));
+        manager->install(manager->shortcut());
+        QCOMPARE(manager->registrationError(), std::optional<QString>(TakenDefault));
+        OtherClient probe;
+        for (const int locks : std::initializer_list<int>{0, XCB_MOD_MASK_LOCK,
+                                                          XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2})
+            QVERIFY(probe.isFree(NineKeycode, ShiftSuper | locks));
+
+        manager->updateShortcut(Shortcut{40, Shortcut::Command | Shortcut::Shift});
+        QCOMPARE(manager->registrationError(), std::nullopt);
+        QCOMPARE(xdotool(QStringLiteral("key shift+super+k")), 0);
+        QTRY_COMPARE(triggers, 1);
+        other.ungrab(NineKeycode, ShiftSuper | XCB_MOD_MASK_2);
+    }
+
+    void sameCombinationAgain() {
+        manager->install(manager->shortcut());
+        manager->updateShortcut(Shortcut::defaultShortcut());
+        QCOMPARE(manager->registrationError(), std::nullopt);
+        QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
+        QTRY_COMPARE(triggers, 1);
+    }
+
+    void storedBlobThatIsNotJson() {
+        settings().setValue(QStringLiteral("LTRX.shortcut"), QByteArray("\x01\x02 not json"));
+        makeManager();
+        QCOMPARE(manager->shortcut(), Shortcut::defaultShortcut());
+        QCOMPARE(manager->shortcut().displayString(), QStringLiteral("⇧⌘9"));
+        manager->install(manager->shortcut());
+        QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
+        QTRY_COMPARE(triggers, 1);
+        QCOMPARE(settings().value(QStringLiteral("LTRX.shortcut")),
+                 QVariant(QByteArray("\x01\x02 not json")));
+        manager->updateShortcut(Shortcut{40, Shortcut::Control});
+        QCOMPARE(settings().value(QStringLiteral("LTRX.shortcut")),
+                 QVariant(QByteArray(R"({"keyCode":40,"modifierFlagsRaw":262144})")));
+    }
+
+    // Key names come from the server's keymap and follow it when it changes; the hot
+    // key keeps working across the change.
+    void namesFollowTheServerKeymap() {
+        manager->install(manager->shortcut());
+        QCOMPARE(Shortcut::characterFor(0x10), QStringLiteral("Y"));
+        QCOMPARE(X11TestSupport::run(QStringLiteral("setxkbmap de")), 0);
+        QTRY_COMPARE(Shortcut::characterFor(0x10), QStringLiteral("Z"));
+        QCOMPARE(X11TestSupport::run(QStringLiteral("setxkbmap ru,us")), 0);
+        QTRY_COMPARE(Shortcut::characterFor(0x10), QStringLiteral("Y"));
+        QCOMPARE((Shortcut{40, Shortcut::Control | Shortcut::Option}.displayString()),
+                 QStringLiteral("⌃⌥K"));
+        QCOMPARE(Shortcut::menuKeyEquivalentFor(40), QStringLiteral("k"));
+        QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
+        QTRY_COMPARE(triggers, 1);
+        QCOMPARE(X11TestSupport::run(QStringLiteral("setxkbmap us")), 0);
+        QTRY_COMPARE(Shortcut::characterFor(0x10), QStringLiteral("Y"));
+    }
+};
+
+QTEST_MAIN(HotkeyManagerX11Test)
+#include "HotkeyManagerX11Test.moc"
