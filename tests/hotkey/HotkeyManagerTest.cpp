@@ -1,15 +1,18 @@
+#include "HotkeyManager.h"
+
 #include "FakePlatform.h"
 #include "FourCharCode.h"
-#include "HotkeyManager.h"
+#include "X11HotkeyService.h"
+#include "X11KeyboardLayout.h"
 #include "XkbKeymapLayout.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QFile>
 #include <QTest>
 
 namespace {
@@ -22,9 +25,13 @@ const QString TakenDefault =
     QStringLiteral("⇧⌘9 is already taken by the desktop or another app. Free it up in your "
                    "desktop's keyboard shortcut settings, or pick a different combination.");
 
-QSettings settings() { return QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix")); }
+QSettings settings() {
+    return QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"));
+}
 
-QVariant stored() { return settings().value(QStringLiteral("LTRX.shortcut")); }
+QVariant stored() {
+    return settings().value(QStringLiteral("LTRX.shortcut"));
+}
 
 } // namespace
 
@@ -75,9 +82,10 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::newRow("not JSON") << QVariant(QByteArray("not json at all"));
         QTest::newRow("missing member") << QVariant(QByteArray(R"({"keyCode":40})"));
-        QTest::newRow("out of range") << QVariant(QByteArray(R"({"keyCode":4294967296,"modifierFlagsRaw":0})"));
-        QTest::newRow("huge number")
-            << QVariant(QByteArray(R"({"keyCode":1,"modifierFlagsRaw":)") + QByteArray(5000, '9') + "}");
+        QTest::newRow("out of range")
+            << QVariant(QByteArray(R"({"keyCode":4294967296,"modifierFlagsRaw":0})"));
+        QTest::newRow("huge number") << QVariant(QByteArray(R"({"keyCode":1,"modifierFlagsRaw":)") +
+                                                 QByteArray(5000, '9') + "}");
         QTest::newRow("deep JSON") << QVariant(QByteArray(200000, '[') + QByteArray(200000, ']'));
         QTest::newRow("megabytes") << QVariant(QByteArray(8 << 20, '{'));
         QTest::newRow("a string, not data")
@@ -144,7 +152,8 @@ private slots:
     // Ids that are not ours are swallowed without a trigger.
     void otherIdsIgnored_data() {
         QTest::addColumn<platform::HotkeyId>("id");
-        QTest::newRow("other signature") << platform::HotkeyId{platform::fourCharCode(QStringLiteral("ABCD")), 1};
+        QTest::newRow("other signature")
+            << platform::HotkeyId{platform::fourCharCode(QStringLiteral("ABCD")), 1};
         QTest::newRow("our signature, id 2") << platform::HotkeyId{OurId.signature, 2};
     }
     void otherIdsIgnored() {
@@ -189,16 +198,17 @@ private slots:
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<bool>("handlerInstalled");
         QTest::newRow("taken") << 0 << -9878 << Shortcut::defaultShortcut() << TakenDefault << true;
-        QTest::newRow("not valid") << 0 << -9879 << CtrlOptF1
-                                   << QStringLiteral("⌃⌥F1 isn't a valid shortcut the system can register.")
-                                   << true;
-        QTest::newRow("other status") << 0 << -50 << CmdShiftK
-                                      << QStringLiteral("Couldn't register ⇧⌘K (status -50).") << true;
-        QTest::newRow("positive status") << 0 << 7 << CmdShiftK
-                                         << QStringLiteral("Couldn't register ⇧⌘K (status 7).") << true;
-        QTest::newRow("handler refused") << -108 << 0 << CmdShiftK
-                                         << QStringLiteral("Couldn't install the hot-key event handler (status -108).")
-                                         << false;
+        QTest::newRow("not valid")
+            << 0 << -9879 << CtrlOptF1
+            << QStringLiteral("⌃⌥F1 isn't a valid shortcut the system can register.") << true;
+        QTest::newRow("other status")
+            << 0 << -50 << CmdShiftK << QStringLiteral("Couldn't register ⇧⌘K (status -50).")
+            << true;
+        QTest::newRow("positive status")
+            << 0 << 7 << CmdShiftK << QStringLiteral("Couldn't register ⇧⌘K (status 7).") << true;
+        QTest::newRow("handler refused")
+            << -108 << 0 << CmdShiftK
+            << QStringLiteral("Couldn't install the hot-key event handler (status -108).") << false;
     }
     void registrationFailures() {
         QFETCH(int, installStatus);
@@ -285,6 +295,26 @@ private slots:
         }
         QVERIFY(fake.registrations.empty());
         QVERIFY(fake.handlers.empty());
+    }
+
+    // Without an X server (offscreen platform) the real backend refuses cleanly and
+    // the refusal reaches the user as a sentence.
+    void withoutAnXServer() {
+        platform::x11::X11HotkeyService x11;
+        HotkeyManager manager(x11);
+        manager.install(manager.shortcut());
+        QCOMPARE(manager.registrationError(),
+                 std::optional<QString>(
+                     QStringLiteral("Couldn't install the hot-key event handler (status -1).")));
+        platform::HotkeyService::HotKeyRef key = 7;
+        QCOMPARE(x11.registerHotKey(25, 0x300, OurId, &key), HotkeyService::Unavailable);
+        QCOMPARE(key, HotkeyService::HotKeyRef(0));
+        x11.unregisterHotKey(1);
+        x11.removeHandler(1);
+        manager.uninstall();
+
+        platform::x11::X11KeyboardLayout layout;
+        QCOMPARE(layout.keyText(10), QString());
     }
 
     // A press queued just before the manager goes away does nothing afterwards.
