@@ -16,7 +16,9 @@ HotkeyManager::HotkeyManager(platform::HotkeyService& service, QObject* parent)
     : QObject(parent), service(service), current(loadShortcut()),
       signature(platform::fourCharCode(QStringLiteral("LTRX"))) {}
 
-HotkeyManager::~HotkeyManager() { uninstall(); }
+HotkeyManager::~HotkeyManager() {
+    uninstall();
+}
 
 std::uint32_t HotkeyManager::carbonModifierFlags(std::uint64_t flags) {
     std::uint32_t mask = 0;
@@ -78,14 +80,16 @@ void HotkeyManager::install(const Shortcut& shortcut) {
     if (installed != platform::HotkeyService::Success) {
         qCWarning(Log::hotkey, "InstallEventHandler failed: OSStatus=%d", installed);
         setRegistrationError(
-            QStringLiteral("Couldn't install the hot-key event handler (status %1).").arg(installed));
+            QStringLiteral("Couldn't install the hot-key event handler (status %1).")
+                .arg(installed));
         return;
     }
     eventHandlerRef = handler;
 
     platform::HotkeyService::HotKeyRef key = 0;
     const int registered = service.registerHotKey(
-        shortcut.keyCode, carbonModifierFlags(shortcut.modifierFlagsRaw & Shortcut::DeviceIndependent),
+        shortcut.keyCode,
+        carbonModifierFlags(shortcut.modifierFlagsRaw & Shortcut::DeviceIndependent),
         platform::HotkeyId{signature, identifier}, &key);
     if (registered != platform::HotkeyService::Success) {
         qCWarning(Log::hotkey, "RegisterEventHotKey failed for %s: OSStatus=%d",

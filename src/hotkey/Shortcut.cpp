@@ -22,10 +22,18 @@ constexpr SpecialKey specialKeys[] = {
     {49, u"\u2423", 0x0020},  // Space
     {51, u"\u232B", 0x0008},  // Delete (backspace)
     {53, u"\u238B", 0x001B},  // Escape
-    {122, u"F1", 0xF704},  {120, u"F2", 0xF705},  {99, u"F3", 0xF706},
-    {118, u"F4", 0xF707},  {96, u"F5", 0xF708},   {97, u"F6", 0xF709},
-    {98, u"F7", 0xF70A},   {100, u"F8", 0xF70B},  {101, u"F9", 0xF70C},
-    {109, u"F10", 0xF70D}, {103, u"F11", 0xF70E}, {111, u"F12", 0xF70F},
+    {122, u"F1", 0xF704},     // F1
+    {120, u"F2", 0xF705},     // F2
+    {99, u"F3", 0xF706},      // F3
+    {118, u"F4", 0xF707},     // F4
+    {96, u"F5", 0xF708},      // F5
+    {97, u"F6", 0xF709},      // F6
+    {98, u"F7", 0xF70A},      // F7
+    {100, u"F8", 0xF70B},     // F8
+    {101, u"F9", 0xF70C},     // F9
+    {109, u"F10", 0xF70D},    // F10
+    {103, u"F11", 0xF70E},    // F11
+    {111, u"F12", 0xF70F},    // F12
     {123, u"\u2190", 0xF702}, // Left
     {124, u"\u2192", 0xF703}, // Right
     {125, u"\u2193", 0xF701}, // Down
@@ -34,18 +42,29 @@ constexpr SpecialKey specialKeys[] = {
 
 // Keys that no layout gives a character, so that they show a name instead of "?".
 constexpr SpecialKey unprintableKeys[] = {
-    {0x69, u"F13", 0},       {0x6B, u"F14", 0},       {0x71, u"F15", 0},
-    {0x6A, u"F16", 0},       {0x40, u"F17", 0},       {0x4F, u"F18", 0},
-    {0x50, u"F19", 0},       {0x5A, u"F20", 0},
-    {0x73, u"\u2196", 0},    // Home
-    {0x77, u"\u2198", 0},    // End
-    {0x74, u"\u21DE", 0},    // Page Up
-    {0x79, u"\u21DF", 0},    // Page Down
-    {0x75, u"\u2326", 0},    // Delete (forward)
-    {0x4C, u"\u2324", 0},    // keypad Enter
-    {0x72, u"Ins", 0},       {0x80, u"PrtSc", 0},     {0x81, u"ScrLk", 0},
-    {0x82, u"Pause", 0},     {0x47, u"NumLk", 0},     {0x6E, u"Menu", 0},
-    {0x4A, u"Mute", 0},      {0x49, u"VolDown", 0},   {0x48, u"VolUp", 0},
+    {0x69, u"F13", 0},     // F13
+    {0x6B, u"F14", 0},     // F14
+    {0x71, u"F15", 0},     // F15
+    {0x6A, u"F16", 0},     // F16
+    {0x40, u"F17", 0},     // F17
+    {0x4F, u"F18", 0},     // F18
+    {0x50, u"F19", 0},     // F19
+    {0x5A, u"F20", 0},     // F20
+    {0x73, u"\u2196", 0},  // Home
+    {0x77, u"\u2198", 0},  // End
+    {0x74, u"\u21DE", 0},  // Page Up
+    {0x79, u"\u21DF", 0},  // Page Down
+    {0x75, u"\u2326", 0},  // Delete (forward)
+    {0x4C, u"\u2324", 0},  // keypad Enter
+    {0x72, u"Ins", 0},     // Insert
+    {0x80, u"PrtSc", 0},   // Print Screen
+    {0x81, u"ScrLk", 0},   // Scroll Lock
+    {0x82, u"Pause", 0},   // Pause
+    {0x47, u"NumLk", 0},   // Num Lock
+    {0x6E, u"Menu", 0},    // Menu
+    {0x4A, u"Mute", 0},    // Mute
+    {0x49, u"VolDown", 0}, // Volume Down
+    {0x48, u"VolUp", 0},   // Volume Up
 };
 
 template <std::size_t N>
@@ -71,7 +90,9 @@ QString layoutText(std::uint32_t keyCode) {
 // Stored values are a few dozen bytes; anything much larger is not ours to parse.
 constexpr qsizetype MaxJsonSize = 64 * 1024;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Walks the top-level members of an object text that QJsonDocument has already
 // accepted, handing each member's name and its value's raw text to visit. The raw
@@ -161,8 +182,8 @@ private:
             }
             return;
         }
-        while (pos < text.size() && !isSpace(text[pos]) && text[pos] != ',' &&
-               text[pos] != '}' && text[pos] != ']')
+        while (pos < text.size() && !isSpace(text[pos]) && text[pos] != ',' && text[pos] != '}' &&
+               text[pos] != ']')
             ++pos;
     }
 

@@ -71,7 +71,9 @@ void ShortcutRecorderField::setShortcut(const Shortcut& shortcut) {
     updateLabel();
 }
 
-QString ShortcutRecorderField::text() const { return label->text(); }
+QString ShortcutRecorderField::text() const {
+    return label->text();
+}
 
 void ShortcutRecorderField::activate() {
     if (window())
@@ -146,7 +148,9 @@ void ShortcutRecorderField::focusOutEvent(QFocusEvent* event) {
     QWidget::focusOutEvent(event);
 }
 
-void ShortcutRecorderField::beep() { QApplication::beep(); }
+void ShortcutRecorderField::beep() {
+    QApplication::beep();
+}
 
 void ShortcutRecorderField::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange)

@@ -13,43 +13,43 @@ namespace {
 // menu position.
 constexpr Key table[] = {
     // Letters
-    {0x00, 30, false},  // A
-    {0x01, 31, false},  // S
-    {0x02, 32, false},  // D
-    {0x03, 33, false},  // F
-    {0x04, 35, false},  // H
-    {0x05, 34, false},  // G
-    {0x06, 44, false},  // Z
-    {0x07, 45, false},  // X
-    {0x08, 46, false},  // C
-    {0x09, 47, false},  // V
-    {0x0B, 48, false},  // B
-    {0x0C, 16, false},  // Q
-    {0x0D, 17, false},  // W
-    {0x0E, 18, false},  // E
-    {0x0F, 19, false},  // R
-    {0x10, 21, false},  // Y
-    {0x11, 20, false},  // T
-    {0x1F, 24, false},  // O
-    {0x20, 22, false},  // U
-    {0x22, 23, false},  // I
-    {0x23, 25, false},  // P
-    {0x25, 38, false},  // L
-    {0x26, 36, false},  // J
-    {0x28, 37, false},  // K
-    {0x2D, 49, false},  // N
-    {0x2E, 50, false},  // M
+    {0x00, 30, false}, // A
+    {0x01, 31, false}, // S
+    {0x02, 32, false}, // D
+    {0x03, 33, false}, // F
+    {0x04, 35, false}, // H
+    {0x05, 34, false}, // G
+    {0x06, 44, false}, // Z
+    {0x07, 45, false}, // X
+    {0x08, 46, false}, // C
+    {0x09, 47, false}, // V
+    {0x0B, 48, false}, // B
+    {0x0C, 16, false}, // Q
+    {0x0D, 17, false}, // W
+    {0x0E, 18, false}, // E
+    {0x0F, 19, false}, // R
+    {0x10, 21, false}, // Y
+    {0x11, 20, false}, // T
+    {0x1F, 24, false}, // O
+    {0x20, 22, false}, // U
+    {0x22, 23, false}, // I
+    {0x23, 25, false}, // P
+    {0x25, 38, false}, // L
+    {0x26, 36, false}, // J
+    {0x28, 37, false}, // K
+    {0x2D, 49, false}, // N
+    {0x2E, 50, false}, // M
     // Digits
-    {0x12, 2, false},   // 1
-    {0x13, 3, false},   // 2
-    {0x14, 4, false},   // 3
-    {0x15, 5, false},   // 4
-    {0x17, 6, false},   // 5
-    {0x16, 7, false},   // 6
-    {0x1A, 8, false},   // 7
-    {0x1C, 9, false},   // 8
-    {0x19, 10, false},  // 9
-    {0x1D, 11, false},  // 0
+    {0x12, 2, false},  // 1
+    {0x13, 3, false},  // 2
+    {0x14, 4, false},  // 3
+    {0x15, 5, false},  // 4
+    {0x17, 6, false},  // 5
+    {0x16, 7, false},  // 6
+    {0x1A, 8, false},  // 7
+    {0x1C, 9, false},  // 8
+    {0x19, 10, false}, // 9
+    {0x1D, 11, false}, // 0
     // Punctuation
     {0x1B, 12, false},  // minus
     {0x18, 13, false},  // equal
@@ -66,22 +66,22 @@ constexpr Key table[] = {
     {0x5D, 124, false}, // JIS yen
     {0x5E, 89, false},  // JIS underscore (ro)
     // Editing and whitespace
-    {0x24, 28, false},  // Return
-    {0x30, 15, false},  // Tab
-    {0x31, 57, false},  // Space
-    {0x33, 14, false},  // Backspace
-    {0x35, 1, false},   // Escape
+    {0x24, 28, false}, // Return
+    {0x30, 15, false}, // Tab
+    {0x31, 57, false}, // Space
+    {0x33, 14, false}, // Backspace
+    {0x35, 1, false},  // Escape
     // Modifiers and locks
-    {0x37, 125, true},  // left Super
-    {0x36, 126, true},  // right Super
-    {0x38, 42, true},   // left Shift
-    {0x3C, 54, true},   // right Shift
-    {0x3A, 56, true},   // left Alt
-    {0x3D, 100, true},  // right Alt
-    {0x3B, 29, true},   // left Control
-    {0x3E, 97, true},   // right Control
-    {0x39, 58, true},   // Caps Lock
-    {0x47, 69, true},   // Num Lock
+    {0x37, 125, true}, // left Super
+    {0x36, 126, true}, // right Super
+    {0x38, 42, true},  // left Shift
+    {0x3C, 54, true},  // right Shift
+    {0x3A, 56, true},  // left Alt
+    {0x3D, 100, true}, // right Alt
+    {0x3B, 29, true},  // left Control
+    {0x3E, 97, true},  // right Control
+    {0x39, 58, true},  // Caps Lock
+    {0x47, 69, true},  // Num Lock
     // Function keys
     {0x7A, 59, false},  // F1
     {0x78, 60, false},  // F2
@@ -151,7 +151,9 @@ const Key* byPosition(std::uint32_t position) {
 
 } // namespace
 
-std::span<const Key> all() { return table; }
+std::span<const Key> all() {
+    return table;
+}
 
 std::optional<std::uint32_t> evdevFor(std::uint32_t position) {
     if (const Key* key = byPosition(position))
@@ -160,8 +162,8 @@ std::optional<std::uint32_t> evdevFor(std::uint32_t position) {
 }
 
 std::optional<std::uint32_t> positionForEvdev(std::uint32_t evdev) {
-    const auto it =
-        std::find_if(std::begin(table), std::end(table), [evdev](const Key& k) { return k.evdev == evdev; });
+    const auto it = std::find_if(std::begin(table), std::end(table),
+                                 [evdev](const Key& k) { return k.evdev == evdev; });
     if (it == std::end(table))
         return std::nullopt;
     return it->position;

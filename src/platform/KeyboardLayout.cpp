@@ -8,7 +8,9 @@ std::shared_ptr<const KeyboardLayout>& current() {
 }
 } // namespace
 
-const KeyboardLayout* keyboardLayout() { return current().get(); }
+const KeyboardLayout* keyboardLayout() {
+    return current().get();
+}
 
 void setKeyboardLayout(std::shared_ptr<const KeyboardLayout> layout) {
     current() = std::move(layout);

@@ -19,9 +19,8 @@ public:
 
     // A keymap compiled from rule names, e.g. layouts "ru,us"; null when xkbcommon
     // cannot compile it.
-    static std::unique_ptr<XkbKeymapLayout> fromNames(const QString& layouts,
-                                                      const QString& variants = {},
-                                                      const QString& options = {});
+    static std::unique_ptr<XkbKeymapLayout>
+    fromNames(const QString& layouts, const QString& variants = {}, const QString& options = {});
 
     QString keyText(std::uint32_t evdev) const override;
 

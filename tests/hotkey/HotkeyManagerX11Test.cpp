@@ -19,7 +19,9 @@ const QString TakenDefault =
     QStringLiteral("⇧⌘9 is already taken by the desktop or another app. Free it up in your "
                    "desktop's keyboard shortcut settings, or pick a different combination.");
 
-QSettings settings() { return QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix")); }
+QSettings settings() {
+    return QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"));
+}
 
 // Another X client, as the desktop or another application would be.
 class OtherClient {
@@ -29,9 +31,9 @@ public:
     }
     ~OtherClient() { xcb_disconnect(c); }
     bool grab(xcb_keycode_t key, std::uint16_t state) {
-        xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC,
-                                    XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC,
+                                                      XCB_GRAB_MODE_ASYNC));
         std::free(error);
         return error == nullptr;
     }
@@ -58,7 +60,9 @@ private:
     xcb_window_t root;
 };
 
-int xdotool(const QString& args) { return X11TestSupport::run(QStringLiteral("xdotool ") + args); }
+int xdotool(const QString& args) {
+    return X11TestSupport::run(QStringLiteral("xdotool ") + args);
+}
 
 } // namespace
 
@@ -133,8 +137,8 @@ private slots:
         manager->install(manager->shortcut());
         QCOMPARE(manager->registrationError(), std::optional<QString>(TakenDefault));
         OtherClient probe;
-        for (const int locks : std::initializer_list<int>{0, XCB_MOD_MASK_LOCK,
-                                                          XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2})
+        for (const int locks :
+             std::initializer_list<int>{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2})
             QVERIFY(probe.isFree(NineKeycode, ShiftSuper | locks));
 
         manager->updateShortcut(Shortcut{40, Shortcut::Command | Shortcut::Shift});

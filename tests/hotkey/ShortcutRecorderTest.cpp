@@ -107,11 +107,11 @@ private slots:
             << Shortcut{0, 0x80000} << QStringLiteral("⌥A");
         QTest::newRow("all four, F1")
             << int(Qt::Key_F1)
-            << (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier)
-            << 67u << 0x4Du << Shortcut{122, 0x1E0000} << QStringLiteral("⌃⌥⇧⌘F1");
-        QTest::newRow("control space") << int(Qt::Key_Space)
-                                       << Qt::KeyboardModifiers(Qt::ControlModifier) << 65u << 0x4u
-                                       << Shortcut{49, 0x40000} << QStringLiteral("⌃␣");
+            << (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier) << 67u
+            << 0x4Du << Shortcut{122, 0x1E0000} << QStringLiteral("⌃⌥⇧⌘F1");
+        QTest::newRow("control space")
+            << int(Qt::Key_Space) << Qt::KeyboardModifiers(Qt::ControlModifier) << 65u << 0x4u
+            << Shortcut{49, 0x40000} << QStringLiteral("⌃␣");
         QTest::newRow("keypad flag dropped")
             << int(Qt::Key_7) << (Qt::ControlModifier | Qt::KeypadModifier) << 79u << 0x14u
             << Shortcut{0x59, 0x40000} << QStringLiteral("⌃7");
@@ -165,8 +165,7 @@ private slots:
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::newRow("plain") << Qt::KeyboardModifiers();
         QTest::newRow("with shift") << Qt::KeyboardModifiers(Qt::ShiftModifier);
-        QTest::newRow("with control and super")
-            << (Qt::ControlModifier | Qt::MetaModifier);
+        QTest::newRow("with control and super") << (Qt::ControlModifier | Qt::MetaModifier);
     }
     void escapeEndsWithoutCapture() {
         QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -269,12 +268,12 @@ private slots:
         const QColor highlight = p.color(QPalette::Highlight);
         // A faint accent over the window behind the field.
         const QColor base = p.color(QPalette::Window);
-        const QColor expected = QColor::fromRgbF(
-            base.redF() * 0.85f + highlight.redF() * 0.15f,
-            base.greenF() * 0.85f + highlight.greenF() * 0.15f,
-            base.blueF() * 0.85f + highlight.blueF() * 0.15f);
+        const QColor expected = QColor::fromRgbF(base.redF() * 0.85f + highlight.redF() * 0.15f,
+                                                 base.greenF() * 0.85f + highlight.greenF() * 0.15f,
+                                                 base.blueF() * 0.85f + highlight.blueF() * 0.15f);
         const QColor got = recording.pixelColor(inside);
-        QVERIFY2(qAbs(got.red() - expected.red()) <= 2 && qAbs(got.green() - expected.green()) <= 2 &&
+        QVERIFY2(qAbs(got.red() - expected.red()) <= 2 &&
+                     qAbs(got.green() - expected.green()) <= 2 &&
                      qAbs(got.blue() - expected.blue()) <= 2,
                  qPrintable(got.name() + QStringLiteral(" vs ") + expected.name()));
         // The outline: the top edge's middle is drawn in the stroke colour.

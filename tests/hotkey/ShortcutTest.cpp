@@ -1,6 +1,7 @@
+#include "Shortcut.h"
+
 #include "HotkeyManager.h"
 #include "KeyPositions.h"
-#include "Shortcut.h"
 #include "XkbKeymapLayout.h"
 
 #include <QElapsedTimer>
@@ -61,8 +62,8 @@ private slots:
         QTest::addColumn<std::uint64_t>("flags");
         QTest::addColumn<QString>("expected");
         QTest::newRow("command shift 9") << 25u << (Command | Shift) << QStringLiteral("⇧⌘9");
-        QTest::newRow("all four, F1") << 122u << (Control | Option | Shift | Command)
-                                      << QStringLiteral("⌃⌥⇧⌘F1");
+        QTest::newRow("all four, F1")
+            << 122u << (Control | Option | Shift | Command) << QStringLiteral("⌃⌥⇧⌘F1");
         QTest::newRow("option space") << 49u << Option << QStringLiteral("⌥␣");
         QTest::newRow("letter upper-cased") << 40u << (Control | Option) << QStringLiteral("⌃⌥K");
         QTest::newRow("no modifiers") << 0u << std::uint64_t(0) << QStringLiteral("A");
@@ -79,8 +80,8 @@ private slots:
         QTest::newRow("Down") << 125u << Control << QStringLiteral("⌃↓");
         QTest::newRow("Up") << 126u << Control << QStringLiteral("⌃↑");
         const std::pair<std::uint32_t, const char*> fkeys[] = {
-            {122, "F1"}, {120, "F2"}, {99, "F3"},   {118, "F4"},  {96, "F5"},   {97, "F6"},
-            {98, "F7"},  {100, "F8"}, {101, "F9"},  {109, "F10"}, {103, "F11"}, {111, "F12"}};
+            {122, "F1"}, {120, "F2"}, {99, "F3"},  {118, "F4"},  {96, "F5"},   {97, "F6"},
+            {98, "F7"},  {100, "F8"}, {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"}};
         for (const auto& [code, name] : fkeys)
             QTest::newRow(name) << code << std::uint64_t(0) << QString::fromLatin1(name);
         QTest::newRow("punctuation") << 0x2Au << Command << QStringLiteral("⌘\\");
@@ -140,21 +141,48 @@ private slots:
         QTest::addColumn<std::uint32_t>("keyCode");
         QTest::addColumn<QString>("character");
         QTest::addColumn<QString>("menu");
-        QTest::newRow("ru,us K") << "ru,us" << "" << 40u << "K" << "k";
-        QTest::newRow("ru,us semicolon") << "ru,us" << "" << 0x29u << ";" << ";";
-        QTest::newRow("ru,us 9") << "ru,us" << "" << 25u << "9" << "9";
-        QTest::newRow("gr,us K") << "gr,us" << "" << 40u << "K" << "k";
-        QTest::newRow("gr,us Q") << "gr,us" << "" << 0x0Cu << "Q" << "q";
-        QTest::newRow("us,ru K") << "us,ru" << "" << 40u << "K" << "k";
-        QTest::newRow("German QWERTZ") << "de" << "" << 0x10u << "Z" << "z";
-        QTest::newRow("German dead circumflex") << "de" << "" << 0x32u << "^" << "^";
-        QTest::newRow("French AZERTY") << "fr" << "" << 0x0Cu << "A" << "a";
-        QTest::newRow("French digit row") << "fr" << "" << 25u << "Ç" << "ç";
-        QTest::newRow("Dvorak") << "us" << "dvorak" << 40u << "T" << "t";
-        QTest::newRow("Turkish dotless i") << "tr" << "" << 0x22u << "I" << "ı";
+        QTest::newRow("ru,us K") << "ru,us"
+                                 << "" << 40u << "K"
+                                 << "k";
+        QTest::newRow("ru,us semicolon") << "ru,us"
+                                         << "" << 0x29u << ";"
+                                         << ";";
+        QTest::newRow("ru,us 9") << "ru,us"
+                                 << "" << 25u << "9"
+                                 << "9";
+        QTest::newRow("gr,us K") << "gr,us"
+                                 << "" << 40u << "K"
+                                 << "k";
+        QTest::newRow("gr,us Q") << "gr,us"
+                                 << "" << 0x0Cu << "Q"
+                                 << "q";
+        QTest::newRow("us,ru K") << "us,ru"
+                                 << "" << 40u << "K"
+                                 << "k";
+        QTest::newRow("German QWERTZ") << "de"
+                                       << "" << 0x10u << "Z"
+                                       << "z";
+        QTest::newRow("German dead circumflex") << "de"
+                                                << "" << 0x32u << "^"
+                                                << "^";
+        QTest::newRow("French AZERTY") << "fr"
+                                       << "" << 0x0Cu << "A"
+                                       << "a";
+        QTest::newRow("French digit row") << "fr"
+                                          << "" << 25u << "Ç"
+                                          << "ç";
+        QTest::newRow("Dvorak") << "us"
+                                << "dvorak" << 40u << "T"
+                                << "t";
+        QTest::newRow("Turkish dotless i") << "tr"
+                                           << "" << 0x22u << "I"
+                                           << "ı";
         // No group types Latin letters: the first group still names the key.
-        QTest::newRow("ru alone") << "ru" << "" << 40u << "Л" << "л";
-        QTest::newRow("ru,us Return") << "ru,us" << "" << 36u << "↩" << chars({0x0D});
+        QTest::newRow("ru alone") << "ru"
+                                  << "" << 40u << "Л"
+                                  << "л";
+        QTest::newRow("ru,us Return") << "ru,us"
+                                      << "" << 36u << "↩" << chars({0x0D});
     }
     void keyNamesFollowTheLayout() {
         QFETCH(QString, layouts);
@@ -202,8 +230,9 @@ private slots:
                                  << QByteArray(R"({"keyCode":25,"modifierFlagsRaw":1179648})");
         QTest::newRow("zeros") << Shortcut{0, 0}
                                << QByteArray(R"({"keyCode":0,"modifierFlagsRaw":0})");
-        QTest::newRow("largest") << Shortcut{0xFFFFFFFFu, U64Max}
-                                 << QByteArray(R"({"keyCode":4294967295,"modifierFlagsRaw":18446744073709551615})");
+        QTest::newRow("largest")
+            << Shortcut{0xFFFFFFFFu, U64Max}
+            << QByteArray(R"({"keyCode":4294967295,"modifierFlagsRaw":18446744073709551615})");
     }
     void jsonWriter() {
         QFETCH(Shortcut, shortcut);
@@ -227,12 +256,12 @@ private slots:
         good("reordered", R"({"modifierFlagsRaw":1179648,"keyCode":25})", {25, 0x120000});
         good("white space", " {\n \"keyCode\" : 40 ,\t\"modifierFlagsRaw\" : 0 } \n", {40, 0});
         good("extra member", R"({"keyCode":25,"modifierFlagsRaw":1,"extra":true})", {25, 1});
-        good("nested look-alikes ignored",
-             R"({"extra":{"keyCode":7,"list":[{"modifierFlagsRaw":8}]},"keyCode":25,"modifierFlagsRaw":1})",
-             {25, 1});
+        good(
+            "nested look-alikes ignored",
+            R"({"extra":{"keyCode":7,"list":[{"modifierFlagsRaw":8}]},"keyCode":25,"modifierFlagsRaw":1})",
+            {25, 1});
         good("strings with brackets and quotes",
-             "{\"note\":\"}\\\"{,[\",\"keyCode\":1,\"modifierFlagsRaw\":2,\"x\":\"]\"}",
-             {1, 2});
+             "{\"note\":\"}\\\"{,[\",\"keyCode\":1,\"modifierFlagsRaw\":2,\"x\":\"]\"}", {1, 2});
         good("escaped member name", R"({"key\u0043ode":5,"modifierFlagsRaw":6})", {5, 6});
         good("largest key code", R"({"keyCode":4294967295,"modifierFlagsRaw":0})",
              {0xFFFFFFFFu, 0});
@@ -264,8 +293,8 @@ private slots:
         bad("trailing garbage", R"({"keyCode":25,"modifierFlagsRaw":1} x)");
         bad("deep nesting", "{\"keyCode\":1,\"modifierFlagsRaw\":2,\"x\":" +
                                 QByteArray(100000, '[') + QByteArray(100000, ']') + "}");
-        bad("megabytes", "{\"keyCode\":1,\"modifierFlagsRaw\":2,\"x\":\"" +
-                             QByteArray(4 << 20, 'a') + "\"}");
+        bad("megabytes",
+            "{\"keyCode\":1,\"modifierFlagsRaw\":2,\"x\":\"" + QByteArray(4 << 20, 'a') + "\"}");
     }
     void jsonReader() {
         QFETCH(QByteArray, json);

@@ -30,9 +30,9 @@ public:
 
     // True when the server granted the grab.
     bool grab(xcb_keycode_t key, std::uint16_t state) {
-        xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC,
-                                    XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC,
+                                                      XCB_GRAB_MODE_ASYNC));
         std::free(error);
         return error == nullptr;
     }
@@ -148,7 +148,7 @@ private slots:
 
         service->unregisterHotKey(key);
         for (const int locks : std::initializer_list<int>{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
-                                XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2})
+                                                          XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2})
             QVERIFY(other.isFree(NineKeycode, ShiftSuper | locks));
     }
 
@@ -195,7 +195,8 @@ private slots:
         QCOMPARE(key, HotkeyService::HotKeyRef(0));
 
         OtherClient probe;
-        for (const int locks : std::initializer_list<int>{0, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2})
+        for (const int locks :
+             std::initializer_list<int>{0, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2})
             QVERIFY2(probe.isFree(NineKeycode, ShiftSuper | locks),
                      qPrintable(QStringLiteral("variant 0x%1 still grabbed").arg(locks, 0, 16)));
 
@@ -208,9 +209,12 @@ private slots:
     void refusedRegistrations_data() {
         QTest::addColumn<std::uint32_t>("keyCode");
         QTest::addColumn<int>("status");
-        QTest::newRow("position without a key") << std::uint32_t(0x34) << HotkeyService::InvalidHotKey;
-        QTest::newRow("beyond every position") << std::uint32_t(70000) << HotkeyService::InvalidHotKey;
-        QTest::newRow("already registered here") << std::uint32_t(25) << HotkeyService::HotKeyExists;
+        QTest::newRow("position without a key")
+            << std::uint32_t(0x34) << HotkeyService::InvalidHotKey;
+        QTest::newRow("beyond every position")
+            << std::uint32_t(70000) << HotkeyService::InvalidHotKey;
+        QTest::newRow("already registered here")
+            << std::uint32_t(25) << HotkeyService::HotKeyExists;
     }
     void refusedRegistrations() {
         QFETCH(std::uint32_t, keyCode);
@@ -254,8 +258,9 @@ private slots:
         HotkeyService::HotKeyRef key = 0;
         QCOMPARE(service->registerHotKey(25, ShiftCmd, CaptureId, &key), HotkeyService::Success);
         QCOMPARE(X11TestSupport::run(QStringLiteral("xset r rate 200 30")), 0);
-        QCOMPARE(xdotool(QStringLiteral("keydown shift+super+9 sleep 0.6 keyup 9 keyup super+shift")),
-                 0);
+        QCOMPARE(
+            xdotool(QStringLiteral("keydown shift+super+9 sleep 0.6 keyup 9 keyup super+shift")),
+            0);
         QTRY_VERIFY(raw.presses > 2);
         QCOMPARE(pressed, 1);
         // And a fresh press after the release counts again.
@@ -295,9 +300,9 @@ private slots:
     void everyKeyOfTheTableCanBeGrabbed() {
         for (const auto& k : platform::KeyPositions::all()) {
             HotkeyService::HotKeyRef key = 0;
-            QCOMPARE(service->registerHotKey(k.position, HotkeyService::ControlKey |
-                                                             HotkeyService::OptionKey |
-                                                             HotkeyService::ShiftKey,
+            QCOMPARE(service->registerHotKey(k.position,
+                                             HotkeyService::ControlKey | HotkeyService::OptionKey |
+                                                 HotkeyService::ShiftKey,
                                              HotkeyId{1, k.position}, &key),
                      HotkeyService::Success);
             service->unregisterHotKey(key);

@@ -119,9 +119,8 @@ void X11HotkeyService::unregisterHotKey(HotKeyRef ref) {
 
 std::vector<std::uint16_t> X11HotkeyService::lockVariants(std::uint16_t modifiers) const {
     std::vector<std::uint16_t> variants;
-    for (const std::uint16_t locks :
-         {std::uint16_t(0), std::uint16_t(XCB_MOD_MASK_LOCK), numLock,
-          std::uint16_t(XCB_MOD_MASK_LOCK | numLock)}) {
+    for (const std::uint16_t locks : {std::uint16_t(0), std::uint16_t(XCB_MOD_MASK_LOCK), numLock,
+                                      std::uint16_t(XCB_MOD_MASK_LOCK | numLock)}) {
         const std::uint16_t state = modifiers | locks;
         if (std::find(variants.begin(), variants.end(), state) == variants.end())
             variants.push_back(state);
@@ -187,8 +186,8 @@ std::uint16_t X11HotkeyService::readNumLockMask() {
         xcb_key_symbols_get_keycode(symbols.get(), NumLockKeysym));
     if (!numLockKeys)
         return 0;
-    XcbReply<xcb_get_modifier_mapping_reply_t> map(xcb_get_modifier_mapping_reply(
-        connection, xcb_get_modifier_mapping(connection), nullptr));
+    XcbReply<xcb_get_modifier_mapping_reply_t> map(
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
     if (!map)
         return 0;
     const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(map.get());

@@ -14,10 +14,10 @@ X11KeyboardLayout::X11KeyboardLayout() {
     if (!c)
         return;
     std::uint8_t firstEvent = 0;
-    xkbReady = xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION,
-                                           XKB_X11_MIN_MINOR_XKB_VERSION,
-                                           XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr,
-                                           nullptr, &firstEvent, nullptr) == 1;
+    xkbReady =
+        xkb_x11_setup_xkb_extension(c, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr,
+                                    &firstEvent, nullptr) == 1;
     if (!xkbReady)
         return;
     xkbFirstEvent = firstEvent;
