@@ -2,14 +2,20 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class BannerWindow;
+class QTimer;
 
-// Shows the outcome of a capture in a short-lived banner.
+// Shows the outcome of a capture in a short-lived banner: the latest call's
+// content, on the display under the pointer, fading out 1.6 s after the latest call.
 class BannerManager {
 public:
-    BannerManager();
+    static constexpr int dismissDelayMs = 1600;
+
+    // compositorRunning is handed to the window; empty means ask the display.
+    explicit BannerManager(std::function<bool()> compositorRunning = {});
     ~BannerManager();
 
     void show(const QString& emoji, const QString& message, const QColor& tint);
@@ -18,5 +24,8 @@ public:
     BannerWindow* window() const { return windowPtr.get(); }
 
 private:
+    std::function<bool()> compositorRunning;
     std::unique_ptr<BannerWindow> windowPtr;
+    // The pending auto-dismissal. Each show replaces it; it stays stored after firing.
+    std::unique_ptr<QTimer> dismissTimer;
 };

@@ -1,6 +1,42 @@
 #include "BannerWindow.h"
 
-BannerWindow::BannerWindow() : state(new BannerState(this)) {}
+#include "BannerContent.h"
+#include "BannerPlacement.h"
+#include "Compositor.h"
+#include "Log.h"
+
+#include <QBitmap>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+namespace {
+
+QByteArray describe(const QPointF& p) { return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()).toUtf8(); }
+
+} // namespace
+
+BannerWindow::BannerWindow(std::function<bool()> compositorRunning)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
+                           Qt::Tool | Qt::WindowTransparentForInput),
+      compositorRunning(compositorRunning ? std::move(compositorRunning) : platform::compositorRunning),
+      state(new BannerState(this)),
+      content(new BannerContent(state, this)),
+      fade(new QPropertyAnimation(this, "windowOpacity", this)) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_X11DoNotAcceptFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setWindowTitle(QStringLiteral("Lettrix"));
+    setFixedSize(side, side);
+    content->setGeometry(0, 0, side, side);
+    setWindowOpacity(0.0);
+    connect(fade, &QAbstractAnimation::finished, this, &BannerWindow::endFade);
+}
 
 void BannerWindow::update(const QString& emoji, const QString& message, const QColor& tint) {
     state->setEmoji(emoji);
@@ -8,6 +44,120 @@ void BannerWindow::update(const QString& emoji, const QString& message, const QC
     state->setTint(tint);
 }
 
-void BannerWindow::present() { ++token; }
+void BannerWindow::present() {
+    ++token;
+    const bool wasVisible = isVisible();
+    applyCompositing(compositorRunning());
+    positionOnActiveScreen();
+    if (!wasVisible)
+        setWindowOpacity(0.0);
+    show();
+    raise();
+    qCInfo(Log::banner, "present token=%llu wasVisible=%d alphaBefore=%f origin=%s",
+           static_cast<unsigned long long>(token), int(wasVisible), windowOpacity(),
+           describe(windowSystemOrigin()).constData());
+    runFade(1.0, fadeInMs, {});
+}
 
-void BannerWindow::dismiss() {}
+void BannerWindow::dismiss() {
+    const std::uint64_t dismissal = token;
+    qCInfo(Log::banner, "dismiss begin token=%llu alphaBefore=%f",
+           static_cast<unsigned long long>(dismissal), windowOpacity());
+    // The completion belongs to the window and never outlives it.
+    runFade(0.0, fadeOutMs, [this, dismissal] {
+        if (token == dismissal) {
+            qCInfo(Log::banner, "dismiss completion: orderOut token=%llu",
+                   static_cast<unsigned long long>(dismissal));
+            hide();
+        } else {
+            qCInfo(Log::banner,
+                   "dismiss completion: SUPPRESSED (token %llu → current %llu) — newer present() "
+                   "owns the window",
+                   static_cast<unsigned long long>(dismissal), static_cast<unsigned long long>(token));
+        }
+    });
+}
+
+void BannerWindow::runFade(double target, int durationMs, std::function<void()> completion) {
+    endFade();
+    fadeCompletion = std::move(completion);
+    const std::uint64_t generation = ++fadeGeneration;
+    if (compositing) {
+        fade->setDuration(durationMs);
+        fade->setStartValue(windowOpacity());
+        fade->setEndValue(target);
+        fade->start();
+        return;
+    }
+    // Nothing would blend the steps, so the fade ends at once; its completion still
+    // comes from the event loop, as at the end of a real fade.
+    setWindowOpacity(target);
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (generation == fadeGeneration)
+                endFade();
+        },
+        Qt::QueuedConnection);
+}
+
+void BannerWindow::endFade() {
+    fade->stop();
+    if (std::function<void()> done = std::exchange(fadeCompletion, nullptr))
+        done();
+}
+
+void BannerWindow::applyCompositing(bool on) {
+    if (on == compositing)
+        return;
+    compositing = on;
+    content->setTranslucent(on);
+    if (on) {
+        clearMask();
+        return;
+    }
+    // Without a compositor the transparent corners would show as black: cut the
+    // window to the panel's outline instead, so the desktop shows around it.
+    QBitmap shape(size());
+    shape.fill(Qt::color0);
+    QPainter painter(&shape);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::color1);
+    painter.drawPath(content->panelPath());
+    painter.end();
+    setMask(shape);
+}
+
+QPointF BannerWindow::windowSystemOrigin() const {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRectF primaryGeometry = primary ? QRectF(primary->geometry()) : QRectF();
+    return BannerPlacement::toWindowSystem(geometry(), primaryGeometry).topLeft();
+}
+
+void BannerWindow::positionOnActiveScreen() {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    const QRectF primaryGeometry = primary->geometry();
+    const auto framesOf = [&](const QScreen* screen) {
+        return BannerPlacement::DisplayFrames{
+            BannerPlacement::toWindowSystem(screen->geometry(), primaryGeometry),
+            BannerPlacement::toWindowSystem(screen->availableGeometry(), primaryGeometry)};
+    };
+
+    // The primary display leads the list, as in the window system's own order.
+    QList<BannerPlacement::DisplayFrames> displays{framesOf(primary)};
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            displays.append(framesOf(screen));
+    }
+    const QPointF mouse = BannerPlacement::pointerToWindowSystem(QCursor::pos(), primaryGeometry);
+    const QRectF frame = BannerPlacement::toWindowSystem(geometry(), primaryGeometry);
+
+    const std::optional<QPointF> origin =
+        BannerPlacement::originOnActiveScreen(displays, framesOf(primary), mouse, frame);
+    if (!origin)
+        return;
+    const QRectF target = BannerPlacement::fromWindowSystem(QRectF(*origin, frame.size()), primaryGeometry);
+    move(target.topLeft().toPoint());
+}
