@@ -1,5 +1,4 @@
 #include "Compositor.h"
-
 #include "X11Connection.h"
 
 #include <cstdlib>
@@ -19,7 +18,7 @@ xcb_atom_t compositorSelection(xcb_connection_t* c) {
     const auto cookie = xcb_intern_atom(c, 0, sizeof name - 1, name);
     std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> reply(
         xcb_intern_atom_reply(c, cookie, nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 } // namespace
