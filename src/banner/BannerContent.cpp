@@ -15,7 +15,8 @@ constexpr double translucentFillAlpha = 0.92;
 // Continuous corners: each corner curve begins this many radii from the corner
 // and passes through the apex of the circular arc of the same radius.
 constexpr double cornerExtent = 1.28;
-constexpr double arcApex = 1.0 - 0.70710678118654752; // distance of a quarter circle's middle from both edges, in radii
+constexpr double arcApex =
+    1.0 - 0.70710678118654752; // distance of a quarter circle's middle from both edges, in radii
 
 } // namespace
 
@@ -46,7 +47,9 @@ QFont BannerContent::messageFont() const {
     return f;
 }
 
-QColor BannerContent::fillColor() const { return palette().color(QPalette::Window); }
+QColor BannerContent::fillColor() const {
+    return palette().color(QPalette::Window);
+}
 
 void BannerContent::setTranslucent(bool value) {
     if (translucent == value)
@@ -77,7 +80,8 @@ BannerContent::Layout BannerContent::layout() const {
     l.panel = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
 
     const QFontMetricsF emojiMetrics(emojiFont());
-    const QSizeF emojiSize(emojiMetrics.horizontalAdvance(bannerState->emoji()), emojiMetrics.height());
+    const QSizeF emojiSize(emojiMetrics.horizontalAdvance(bannerState->emoji()),
+                           emojiMetrics.height());
 
     QSizeF messageSize;
     const QString message = bannerState->message();
@@ -128,7 +132,9 @@ QPainterPath BannerContent::continuousRoundedRect(const QRectF& rect, double rad
     return path;
 }
 
-QPainterPath BannerContent::panelPath() const { return continuousRoundedRect(layout().panel, cornerRadius); }
+QPainterPath BannerContent::panelPath() const {
+    return continuousRoundedRect(layout().panel, cornerRadius);
+}
 
 void BannerContent::paintShadow(QPainter& painter, const QPainterPath& panel) const {
     // Layers that grow into the margin, each faint, so together they fade out
@@ -168,9 +174,9 @@ void BannerContent::paintEvent(QPaintEvent*) {
     QPen pen(border, borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     const double inset = borderWidth / 2;
-    painter.strokePath(continuousRoundedRect(l.panel.adjusted(inset, inset, -inset, -inset),
-                                             cornerRadius - inset),
-                       pen);
+    painter.strokePath(
+        continuousRoundedRect(l.panel.adjusted(inset, inset, -inset, -inset), cornerRadius - inset),
+        pen);
 
     painter.setPen(palette().color(QPalette::WindowText));
     painter.setFont(emojiFont());

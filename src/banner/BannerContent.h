@@ -32,7 +32,7 @@ public:
     struct Layout {
         QRectF panel;
         QRectF emoji;
-        QRectF message;     // empty when there is no message
+        QRectF message; // empty when there is no message
         int messageLines = 0;
         double widestLine = 0;
     };

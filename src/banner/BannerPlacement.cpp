@@ -38,13 +38,15 @@ std::optional<QPointF> originOnActiveScreen(const QList<DisplayFrames>& displays
 }
 
 QRectF toWindowSystem(const QRectF& rect, const QRectF& primary) {
-    return QRectF(rect.x() - primary.x(), (primary.y() + primary.height()) - (rect.y() + rect.height()),
-                  rect.width(), rect.height());
+    return QRectF(rect.x() - primary.x(),
+                  (primary.y() + primary.height()) - (rect.y() + rect.height()), rect.width(),
+                  rect.height());
 }
 
 QRectF fromWindowSystem(const QRectF& rect, const QRectF& primary) {
-    return QRectF(rect.x() + primary.x(), (primary.y() + primary.height()) - (rect.y() + rect.height()),
-                  rect.width(), rect.height());
+    return QRectF(rect.x() + primary.x(),
+                  (primary.y() + primary.height()) - (rect.y() + rect.height()), rect.width(),
+                  rect.height());
 }
 
 QPointF pointerToWindowSystem(const QPoint& pixel, const QRectF& primary) {

@@ -14,7 +14,9 @@
 
 namespace {
 
-QByteArray describe(const QPointF& p) { return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()).toUtf8(); }
+QByteArray describe(const QPointF& p) {
+    return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()).toUtf8();
+}
 
 } // namespace
 
@@ -22,9 +24,9 @@ BannerWindow::BannerWindow(std::function<bool()> compositorRunning)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
                            Qt::Tool | Qt::WindowTransparentForInput),
-      compositorRunning(compositorRunning ? std::move(compositorRunning) : platform::compositorRunning),
-      state(new BannerState(this)),
-      content(new BannerContent(state, this)),
+      compositorRunning(compositorRunning ? std::move(compositorRunning)
+                                          : platform::compositorRunning),
+      state(new BannerState(this)), content(new BannerContent(state, this)),
       fade(new QPropertyAnimation(this, "windowOpacity", this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -73,7 +75,8 @@ void BannerWindow::dismiss() {
             qCInfo(Log::banner,
                    "dismiss completion: SUPPRESSED (token %llu → current %llu) — newer present() "
                    "owns the window",
-                   static_cast<unsigned long long>(dismissal), static_cast<unsigned long long>(token));
+                   static_cast<unsigned long long>(dismissal),
+                   static_cast<unsigned long long>(token));
         }
     });
 }
@@ -158,6 +161,7 @@ void BannerWindow::positionOnActiveScreen() {
         BannerPlacement::originOnActiveScreen(displays, framesOf(primary), mouse, frame);
     if (!origin)
         return;
-    const QRectF target = BannerPlacement::fromWindowSystem(QRectF(*origin, frame.size()), primaryGeometry);
+    const QRectF target =
+        BannerPlacement::fromWindowSystem(QRectF(*origin, frame.size()), primaryGeometry);
     move(target.topLeft().toPoint());
 }

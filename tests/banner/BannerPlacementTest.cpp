@@ -35,23 +35,42 @@ private slots:
         const std::optional<QPointF> onRight = QPointF(2270, 48);
         const std::optional<QPointF> onAbove = QPointF(590, 948);
 
-        QTest::newRow("pointer on the main display") << three << std::optional(mainDisplay) << QPointF(700, 400) << window << onMain;
-        QTest::newRow("pointer on a secondary display") << three << std::optional(mainDisplay) << QPointF(2000, 500) << window << onRight;
-        QTest::newRow("pointer on the left and bottom edges: inside") << three << std::optional(mainDisplay) << QPointF(0, 0) << window << onMain;
-        QTest::newRow("pointer on the right edge: the display to the right") << three << std::optional(mainDisplay) << QPointF(1440, 400) << window << onRight;
-        QTest::newRow("pointer on the top edge: the display above") << three << std::optional(mainDisplay) << QPointF(700, 900) << window << onAbove;
-        QTest::newRow("top edge, nothing above: the main display") << QList<DisplayFrames>{mainDisplay, right} << std::optional(mainDisplay) << QPointF(700, 900) << window << onMain;
-        QTest::newRow("right edge of the last display: the main display") << three << std::optional(mainDisplay) << QPointF(3360, 500) << window << onMain;
-        QTest::newRow("pointer outside every display: the main display") << three << std::optional(mainDisplay) << QPointF(-50, -50) << window << onMain;
-        QTest::newRow("outside, no main display: the first display") << QList<DisplayFrames>{right, mainDisplay} << std::optional<DisplayFrames>() << QPointF(-50, -50) << window << onRight;
-        QTest::newRow("no displays: stays where it is") << QList<DisplayFrames>{} << std::optional<DisplayFrames>() << QPointF(10, 10) << window << std::optional<QPointF>();
-        QTest::newRow("only the window's width counts") << three << std::optional(mainDisplay) << QPointF(700, 400) << QRectF(-400, 7000, 100, 30) << std::optional(QPointF(670, 118));
+        QTest::newRow("pointer on the main display")
+            << three << std::optional(mainDisplay) << QPointF(700, 400) << window << onMain;
+        QTest::newRow("pointer on a secondary display")
+            << three << std::optional(mainDisplay) << QPointF(2000, 500) << window << onRight;
+        QTest::newRow("pointer on the left and bottom edges: inside")
+            << three << std::optional(mainDisplay) << QPointF(0, 0) << window << onMain;
+        QTest::newRow("pointer on the right edge: the display to the right")
+            << three << std::optional(mainDisplay) << QPointF(1440, 400) << window << onRight;
+        QTest::newRow("pointer on the top edge: the display above")
+            << three << std::optional(mainDisplay) << QPointF(700, 900) << window << onAbove;
+        QTest::newRow("top edge, nothing above: the main display")
+            << QList<DisplayFrames>{mainDisplay, right} << std::optional(mainDisplay)
+            << QPointF(700, 900) << window << onMain;
+        QTest::newRow("right edge of the last display: the main display")
+            << three << std::optional(mainDisplay) << QPointF(3360, 500) << window << onMain;
+        QTest::newRow("pointer outside every display: the main display")
+            << three << std::optional(mainDisplay) << QPointF(-50, -50) << window << onMain;
+        QTest::newRow("outside, no main display: the first display")
+            << QList<DisplayFrames>{right, mainDisplay} << std::optional<DisplayFrames>()
+            << QPointF(-50, -50) << window << onRight;
+        QTest::newRow("no displays: stays where it is")
+            << QList<DisplayFrames>{} << std::optional<DisplayFrames>() << QPointF(10, 10) << window
+            << std::optional<QPointF>();
+        QTest::newRow("only the window's width counts")
+            << three << std::optional(mainDisplay) << QPointF(700, 400)
+            << QRectF(-400, 7000, 100, 30) << std::optional(QPointF(670, 118));
 
         // Halves round away from zero, on either side of the origin.
         const DisplayFrames odd{QRectF(0, 0, 1001, 800), QRectF(0, 0.5, 1001, 800)};
         const DisplayFrames oddLeft{QRectF(-1001, 0, 1001, 800), QRectF(-1001, -0.5, 1001, 800)};
-        QTest::newRow("half rounds up") << QList<DisplayFrames>{odd} << std::optional(odd) << QPointF(5, 5) << window << std::optional(QPointF(371, 49));   // 370.5, 48.5
-        QTest::newRow("negative half rounds down") << QList<DisplayFrames>{oddLeft} << std::optional(oddLeft) << QPointF(-5, 5) << window << std::optional(QPointF(-631, 48)); // -630.5, 47.5
+        QTest::newRow("half rounds up")
+            << QList<DisplayFrames>{odd} << std::optional(odd) << QPointF(5, 5) << window
+            << std::optional(QPointF(371, 49)); // 370.5, 48.5
+        QTest::newRow("negative half rounds down")
+            << QList<DisplayFrames>{oddLeft} << std::optional(oddLeft) << QPointF(-5, 5) << window
+            << std::optional(QPointF(-631, 48)); // -630.5, 47.5
     }
     void placement() {
         QFETCH(QList<DisplayFrames>, displays);
@@ -68,7 +87,8 @@ private slots:
         QTest::addColumn<QRectF>("qt");
         QTest::addColumn<QRectF>("windowSystem");
         QTest::newRow("the primary") << QRectF(1920, 0, 1080, 1200) << QRectF(0, 0, 1080, 1200);
-        QTest::newRow("the secondary") << QRectF(0, 0, 1920, 1080) << QRectF(-1920, 120, 1920, 1080);
+        QTest::newRow("the secondary")
+            << QRectF(0, 0, 1920, 1080) << QRectF(-1920, 120, 1920, 1080);
         QTest::newRow("a banner") << QRectF(830, 772, 260, 260) << QRectF(-1090, 168, 260, 260);
     }
     void conversions() {
@@ -86,7 +106,8 @@ private slots:
         QTest::newRow("primary, bottom row") << QPoint(2000, 1199) << QRectF(1920, 0, 1080, 1200);
         QTest::newRow("primary, first column") << QPoint(1920, 500) << QRectF(1920, 0, 1080, 1200);
         QTest::newRow("secondary, top row") << QPoint(100, 0) << QRectF(0, 0, 1920, 1080);
-        QTest::newRow("secondary, last column, bottom row") << QPoint(1919, 1079) << QRectF(0, 0, 1920, 1080);
+        QTest::newRow("secondary, last column, bottom row")
+            << QPoint(1919, 1079) << QRectF(0, 0, 1920, 1080);
     }
     void pointerInTheTopOrBottomRowBelongsToItsDisplay() {
         QFETCH(QPoint, pixel);
@@ -95,7 +116,8 @@ private slots:
         const QPointF mouse = BannerPlacement::pointerToWindowSystem(pixel, primary);
         const QRectF secondary(0, 0, 1920, 1080);
         for (const QRectF& candidate : {primary, secondary}) {
-            const bool inside = BannerPlacement::contains(BannerPlacement::toWindowSystem(candidate, primary), mouse);
+            const bool inside = BannerPlacement::contains(
+                BannerPlacement::toWindowSystem(candidate, primary), mouse);
             QCOMPARE(inside, candidate == display);
         }
     }

@@ -28,8 +28,10 @@ QColor blend(const QColor& over, double alpha, const QColor& under) {
 }
 
 bool near(const QColor& a, const QColor& b, int tolerance = 3) {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance &&
+           std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 class PaintCounter : public QObject {
@@ -81,8 +83,8 @@ private slots:
         content.resize(260, 260);
         QVERIFY(content.isTranslucent());
         const QImage image = render(content);
-        QCOMPARE(image.pixelColor(1, 1).alpha(), 0);      // outside the rounded panel
-        QVERIFY(image.pixelColor(9, 9).alpha() < 40);     // the corner is round: only faint shadow here
+        QCOMPARE(image.pixelColor(1, 1).alpha(), 0);  // outside the rounded panel
+        QVERIFY(image.pixelColor(9, 9).alpha() < 40); // the corner is round: only faint shadow here
         const int fillAlpha = image.pixelColor(130, 40).alpha();
         QVERIFY2(fillAlpha > 200 && fillAlpha < 255, qPrintable(QString::number(fillAlpha)));
         // A soft shadow falls into the margin below the panel, fading towards the edge.
@@ -164,7 +166,8 @@ private slots:
         state.setMessage(message);
         const BannerContent::Layout layout = content.layout();
 
-        QVERIFY2(layout.messageLines >= minimumLines, qPrintable(QString::number(layout.messageLines)));
+        QVERIFY2(layout.messageLines >= minimumLines,
+                 qPrintable(QString::number(layout.messageLines)));
         QVERIFY(layout.widestLine <= 216.0);
         QCOMPARE(layout.message.left(), 22.0);
         QCOMPARE(layout.message.width(), 216.0);
@@ -189,9 +192,9 @@ private slots:
     void newWindowIsAnInvisibleClickThroughSquare() {
         BannerWindow window([] { return false; });
         const Qt::WindowFlags flags = window.windowFlags();
-        for (Qt::WindowType flag : {Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint,
-                                    Qt::WindowDoesNotAcceptFocus, Qt::X11BypassWindowManagerHint,
-                                    Qt::WindowTransparentForInput})
+        for (Qt::WindowType flag :
+             {Qt::FramelessWindowHint, Qt::WindowStaysOnTopHint, Qt::WindowDoesNotAcceptFocus,
+              Qt::X11BypassWindowManagerHint, Qt::WindowTransparentForInput})
             QVERIFY(flags.testFlag(flag));
         QCOMPARE(window.windowType(), Qt::Tool);
         QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
@@ -211,7 +214,8 @@ private slots:
         connect(state, &BannerState::emojiChanged, this, [&] { order << "emoji"; });
         connect(state, &BannerState::messageChanged, this, [&] { order << "message"; });
         connect(state, &BannerState::tintChanged, this, [&] { order << "tint"; });
-        window.update(QStringLiteral("❌"), QStringLiteral("Recognition failed"), SystemColors::red());
+        window.update(QStringLiteral("❌"), QStringLiteral("Recognition failed"),
+                      SystemColors::red());
         QCOMPARE(order, (QStringList{"emoji", "message", "tint"}));
         QCOMPARE(state->emoji(), QStringLiteral("❌"));
         QCOMPARE(state->message(), QStringLiteral("Recognition failed"));
@@ -233,8 +237,8 @@ private slots:
         window.present();
         window.dismiss();
         window.present(); // a newer presentation begins before the fade-out ends
-        QTRY_VERIFY(log.contains(QStringLiteral(
-            "dismiss completion: SUPPRESSED (token 1 → current 2) — newer present() owns the window")));
+        QTRY_VERIFY(log.contains(QStringLiteral("dismiss completion: SUPPRESSED (token 1 → current "
+                                                "2) — newer present() owns the window")));
         QVERIFY(window.isVisible());
         QTRY_COMPARE(window.windowOpacity(), 1.0);
         QCOMPARE(log.count("dismiss completion: orderOut"), 0);
@@ -266,13 +270,15 @@ private slots:
         QVERIFY(window.isVisible()); // the fade-in has started when present returns
         QVERIFY(window.windowOpacity() < 1.0);
         QTRY_COMPARE(window.windowOpacity(), 1.0);
-        QVERIFY2(clock.elapsed() >= BannerWindow::fadeInMs - 5, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= BannerWindow::fadeInMs - 5,
+                 qPrintable(QString::number(clock.elapsed())));
 
         clock.restart();
         window.dismiss();
         QVERIFY(window.isVisible());
         QTRY_VERIFY(!window.isVisible());
-        QVERIFY2(clock.elapsed() >= BannerWindow::fadeOutMs - 5, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= BannerWindow::fadeOutMs - 5,
+                 qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(window.windowOpacity(), 0.0);
     }
 
@@ -294,7 +300,8 @@ private slots:
         window.dismiss();
         QTRY_VERIFY(window.windowOpacity() < 0.9);
         window.present();
-        const QList<LogRecorder::Line> presents = log.starting("present token=2 wasVisible=1 alphaBefore=");
+        const QList<LogRecorder::Line> presents =
+            log.starting("present token=2 wasVisible=1 alphaBefore=");
         QCOMPARE(presents.size(), 1);
         const double alphaBefore =
             presents.first().text.section("alphaBefore=", 1).section(' ', 0, 0).toDouble();
