@@ -1,5 +1,7 @@
 #include "KeyboardLayout.h"
 
+#include "XkbKeymapLayout.h"
+
 namespace platform {
 namespace {
 std::shared_ptr<const KeyboardLayout>& current() {
@@ -9,6 +11,8 @@ std::shared_ptr<const KeyboardLayout>& current() {
 } // namespace
 
 const KeyboardLayout* keyboardLayout() {
+    if (!current())
+        current() = XkbKeymapLayout::systemDefault();
     return current().get();
 }
 

@@ -17,8 +17,10 @@ public:
     virtual QString keyText(std::uint32_t evdev) const = 0;
 };
 
-// The layout keys are named by: installed by the desktop backend at start-up (or by a
-// test); null until then. Main thread only.
+// The layout keys are named by: the one the desktop backend (or a test) installed, or
+// else the system's default XKB keymap (XKB_DEFAULT_LAYOUT and friends, or US), so
+// that keys have names even without a window system. Null only when not even that
+// keymap compiles. Main thread only.
 const KeyboardLayout* keyboardLayout();
 void setKeyboardLayout(std::shared_ptr<const KeyboardLayout> layout);
 

@@ -124,6 +124,18 @@ std::unique_ptr<XkbKeymapLayout> XkbKeymapLayout::fromNames(const QString& layou
     return std::make_unique<XkbKeymapLayout>(keymap);
 }
 
+std::unique_ptr<XkbKeymapLayout> XkbKeymapLayout::systemDefault() {
+    std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context(
+        xkb_context_new(XKB_CONTEXT_NO_FLAGS), &xkb_context_unref);
+    if (!context)
+        return nullptr;
+    xkb_keymap* keymap =
+        xkb_keymap_new_from_names(context.get(), nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (!keymap)
+        return nullptr;
+    return std::make_unique<XkbKeymapLayout>(keymap);
+}
+
 QString XkbKeymapLayout::keyText(std::uint32_t evdev) const {
     if (evdev > 0xFFFF - EvdevOffset)
         return {};

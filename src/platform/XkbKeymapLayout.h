@@ -22,6 +22,10 @@ public:
     static std::unique_ptr<XkbKeymapLayout>
     fromNames(const QString& layouts, const QString& variants = {}, const QString& options = {});
 
+    // The keymap xkbcommon compiles when given no names: the XKB_DEFAULT_* variables
+    // of the environment, or its built-in US default.
+    static std::unique_ptr<XkbKeymapLayout> systemDefault();
+
     QString keyText(std::uint32_t evdev) const override;
 
     // The layout group keys are named from (see KeyboardLayout::keyText).

@@ -195,11 +195,20 @@ private slots:
         QCOMPARE(Shortcut::menuKeyEquivalentFor(keyCode), menu);
     }
 
-    void withoutALayoutOnlyFixedNames() {
+    // With no layout installed (no window system), the system's default keymap names
+    // keys: the environment's XKB defaults, or US.
+    void defaultLayoutWhenNoneIsInstalled() {
+        for (const char* name : {"XKB_DEFAULT_RULES", "XKB_DEFAULT_MODEL", "XKB_DEFAULT_LAYOUT",
+                                 "XKB_DEFAULT_VARIANT", "XKB_DEFAULT_OPTIONS"})
+            qunsetenv(name);
         platform::setKeyboardLayout(nullptr);
-        QCOMPARE(Shortcut::defaultShortcut().displayString(), QStringLiteral("⇧⌘?"));
-        QCOMPARE((Shortcut{122, Command}.displayString()), QStringLiteral("⌘F1"));
-        QCOMPARE(Shortcut::menuKeyEquivalentFor(25), QString());
+        QCOMPARE(Shortcut::defaultShortcut().displayString(), QStringLiteral("⇧⌘9"));
+        QCOMPARE(Shortcut::characterFor(0x10), QStringLiteral("Y"));
+
+        qputenv("XKB_DEFAULT_LAYOUT", "de");
+        platform::setKeyboardLayout(nullptr);
+        QCOMPARE(Shortcut::characterFor(0x10), QStringLiteral("Z"));
+        qunsetenv("XKB_DEFAULT_LAYOUT");
     }
 
     void carbonMask_data() {

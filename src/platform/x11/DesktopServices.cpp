@@ -2,6 +2,7 @@
 
 #include "FileLockSingleInstance.h"
 #include "GrantedPermissionService.h"
+#include "X11Connection.h"
 #include "X11HotkeyService.h"
 #include "X11KeyboardLayout.h"
 #include "X11ScreenCapture.h"
@@ -26,7 +27,9 @@ public:
 } // namespace
 
 PlatformServices makeDesktopServices() {
-    setKeyboardLayout(std::make_shared<x11::X11KeyboardLayout>());
+    // Without an X connection the system's default keymap names keys instead.
+    if (x11::connection())
+        setKeyboardLayout(std::make_shared<x11::X11KeyboardLayout>());
     PlatformServices services;
     services.singleInstance = std::make_unique<FileLockSingleInstance>();
     services.permission = std::make_unique<GrantedPermissionService>();
