@@ -7,6 +7,7 @@
 #include "ScreenCapture.h"
 #include "SingleInstance.h"
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -17,6 +18,8 @@ struct PlatformServices {
     std::unique_ptr<PermissionService> permission;
     std::unique_ptr<ScreenCapture> screenCapture;
     std::unique_ptr<CursorService> cursor;
+    // Whether a compositing manager runs now (see Compositor.h); asked at every use.
+    std::function<bool()> compositorRunning;
     std::unique_ptr<HotkeyService> hotkeys;
     std::unique_ptr<LoginItemService> loginItems;
 };

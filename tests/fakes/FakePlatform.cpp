@@ -105,6 +105,8 @@ FakePlatform::FakePlatform() {
     services.permission = std::move(perm);
     services.screenCapture = std::move(capture);
     services.cursor = std::move(cur);
+    // A composited desktop: the selection overlays need no snapshot of the screen.
+    services.compositorRunning = [] { return true; };
     services.hotkeys = std::move(keys);
     services.loginItems = std::move(login);
 }

@@ -1,8 +1,10 @@
 #include "DesktopServices.h"
 
+#include "Compositor.h"
 #include "FileLockSingleInstance.h"
 #include "GrantedPermissionService.h"
 #include "X11Connection.h"
+#include "X11CursorService.h"
 #include "X11HotkeyService.h"
 #include "X11KeyboardLayout.h"
 #include "X11ScreenCapture.h"
@@ -10,13 +12,7 @@
 namespace platform {
 namespace {
 
-// Stand-ins until the cursor and login-item backends land.
-class PendingCursorService : public CursorService {
-public:
-    void hideCursor(std::uint32_t) override {}
-    void showCursor(std::uint32_t) override {}
-};
-
+// Stand-in until the login-item backend lands.
 class PendingLoginItemService : public LoginItemService {
 public:
     bool isEnabled() override { return false; }
@@ -34,7 +30,8 @@ PlatformServices makeDesktopServices() {
     services.singleInstance = std::make_unique<FileLockSingleInstance>();
     services.permission = std::make_unique<GrantedPermissionService>();
     services.screenCapture = std::make_unique<X11ScreenCapture>();
-    services.cursor = std::make_unique<PendingCursorService>();
+    services.cursor = std::make_unique<X11CursorService>();
+    services.compositorRunning = &compositorRunning;
     services.hotkeys = std::make_unique<x11::X11HotkeyService>();
     services.loginItems = std::make_unique<PendingLoginItemService>();
     return services;
