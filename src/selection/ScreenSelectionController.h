@@ -1,25 +1,73 @@
 #pragma once
 
+#include "DisplaySource.h"
+#include "HotkeyService.h"
+
+#include <QList>
+#include <QObject>
 #include <QRectF>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace platform {
 class CursorService;
-class HotkeyService;
+class ScreenCapture;
 } // namespace platform
 
-// Runs one region selection over every display and reports one outcome.
+class SelectionWindow;
+
+// Runs one region selection: an overlay on every display, the pointer hidden, Escape
+// grabbed system-wide; when the selection ends in any way all of that is undone and
+// one outcome is reported, 80 ms later so that no overlay is left in what the caller
+// grabs from the screen next.
 class ScreenSelectionController {
 public:
-    ScreenSelectionController(platform::HotkeyService& hotkeys, platform::CursorService& cursor);
+    // Where no compositor runs (compositorRunning answers false or is empty), windows
+    // cannot be translucent: the overlays then show a picture of the screen taken
+    // through capture under the veil.
+    ScreenSelectionController(platform::HotkeyService& hotkeys, platform::CursorService& cursor,
+                              platform::ScreenCapture& capture,
+                              std::function<bool()> compositorRunning,
+                              const DisplaySource& displays = DisplaySource::screens());
+    // An unfinished selection (its owner dropped it) is taken down without an outcome.
     ~ScreenSelectionController();
 
+    ScreenSelectionController(const ScreenSelectionController&) = delete;
+    ScreenSelectionController& operator=(const ScreenSelectionController&) = delete;
+
+    // Receives the selected rectangle in global top-left coordinates, unrounded.
     std::function<void(const QRectF&)> onSelection;
     std::function<void()> onCancel;
 
+    // Opens the selection. Once per controller.
     void begin();
 
+    // The overlays currently up, in display order; empty once the selection ended.
+    QList<SelectionWindow*> overlayWindows() const;
+    bool finished() const { return hasFinished; }
+
 private:
+    void finish(std::optional<QRectF> rect, bool cancelled);
+    void installEscapeHotkey();
+    void releasePlatformState();
+
     platform::HotkeyService& hotkeys;
     platform::CursorService& cursor;
+    platform::ScreenCapture& capture;
+    std::function<bool()> compositorRunning;
+    const DisplaySource& displays;
+
+    std::vector<std::unique_ptr<SelectionWindow>> windows;
+    bool hasFinished = false;
+    std::optional<platform::HotkeyService::HandlerRef> escapeHandlerRef;
+    std::optional<platform::HotkeyService::HotKeyRef> escapeHotKeyRef;
+    // The displays the pointer was hidden on, so that exactly those are shown again
+    // even when a display went away in between.
+    QList<std::uint32_t> hiddenDisplays;
+    // Context of every queued or delayed piece of work: it dies with the controller,
+    // and with it whatever has not run yet.
+    std::unique_ptr<QObject> anchor;
 };

@@ -1,0 +1,14 @@
+#include "Preferences.h"
+
+#include <QSettings>
+
+namespace Preferences {
+
+bool dimBackground() {
+    const QSettings settings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"));
+    if (!settings.contains(dimBackgroundKey))
+        return true;
+    return settings.value(dimBackgroundKey).toBool();
+}
+
+} // namespace Preferences

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// The user's stored choices that the selection reads.
+namespace Preferences {
+
+inline const QString dimBackgroundKey = QStringLiteral("LTRX.dimBackground");
+
+// Whether the screen is veiled while selecting; on unless the user turned it off.
+bool dimBackground();
+
+} // namespace Preferences

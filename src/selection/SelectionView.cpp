@@ -1,0 +1,264 @@
+#include "SelectionView.h"
+
+#include "Log.h"
+#include "Preferences.h"
+#include "SystemColors.h"
+
+#include <QCursor>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace SelectionGeometry;
+
+namespace {
+
+const QColor veilColor(0, 0, 0, qRound(0.28 * 255));
+const QColor haloColor(0, 0, 0, qRound(0.2 * 255));
+const QColor coreColor(255, 255, 255, qRound(0.75 * 255));
+const QColor badgeColor(0, 0, 0, qRound(0.55 * 255));
+
+bool digitsHaveEqualWidth(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const double zero = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) != zero)
+            return false;
+    }
+    return true;
+}
+
+QFont makeBadgeFont() {
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(11);
+    font.setWeight(QFont::Medium);
+    if (digitsHaveEqualWidth(font))
+        return font;
+    // The desktop's font has proportional digits; the fixed-pitch one never does.
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(11);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QSizeF measure(const QString& text) {
+    const QFontMetricsF metrics(SelectionView::badgeFont());
+    return QSizeF(metrics.horizontalAdvance(text), metrics.height());
+}
+
+} // namespace
+
+SelectionView::SelectionView(QSize size, QImage backdropImage, QWidget* parent)
+    : QWidget(parent), dimEnabled(Preferences::dimBackground()),
+      backdrop(std::move(backdropImage)) {
+    resize(size);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    // The crosshair is the pointer while selecting; this keeps the arrow away even
+    // where the window system cannot hide it.
+    setCursor(Qt::BlankCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (!backdrop.isNull() && size.width() > 0)
+        backdrop.setDevicePixelRatio(double(backdrop.width()) / size.width());
+}
+
+const QFont& SelectionView::badgeFont() {
+    static const QFont font = makeBadgeFont();
+    return font;
+}
+
+SelectionGeometry::Layout SelectionView::layout() const {
+    return SelectionGeometry::layout(viewBounds(), currentRect, measure);
+}
+
+QPointF SelectionView::toView(QPointF widgetPoint) const {
+    return fromWidget(widgetPoint, height());
+}
+
+void SelectionView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The pointer may be on another display; its position then lies outside this view.
+    const std::optional<QPointF> before = cursorPosition;
+    cursorPosition = toView(mapFromGlobal(QCursor::pos(screen())).toPointF());
+    updateCrosshairLayer(before);
+}
+
+void SelectionView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        mouseDown(toView(event->position()));
+    else if (event->button() == Qt::RightButton)
+        rightMouseDown();
+}
+
+void SelectionView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton)
+        mouseDragged(toView(event->position()));
+    else
+        mouseMoved(toView(event->position()));
+}
+
+void SelectionView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        mouseUp();
+}
+
+void SelectionView::mouseDown(QPointF p) {
+    const std::optional<QPointF> pointerBefore = cursorPosition;
+    const std::optional<QRectF> rectBefore = currentRect;
+    startPoint = p;
+    cursorPosition = p;
+    currentRect = QRectF(p, QSizeF(0, 0));
+    qCDebug(Log::selection, "mouseDown at %s",
+            qPrintable(QString::asprintf("(%.0f,%.0f)", p.x(), p.y())));
+    updateCrosshairLayer(pointerBefore);
+    updateSelectionLayers(rectBefore);
+}
+
+void SelectionView::mouseDragged(QPointF p) {
+    if (!startPoint)
+        return;
+    const std::optional<QPointF> pointerBefore = cursorPosition;
+    const std::optional<QRectF> rectBefore = currentRect;
+    cursorPosition = p;
+    currentRect = spannedRect(*startPoint, p);
+    updateCrosshairLayer(pointerBefore);
+    updateSelectionLayers(rectBefore);
+}
+
+void SelectionView::mouseUp() {
+    // Cleared first: onFinish may take the window off the screen.
+    startPoint.reset();
+    if (hasArea(currentRect)) {
+        qCInfo(Log::selection, "mouseUp committing rect=%s", describe(*currentRect).constData());
+        if (onFinish)
+            onFinish(currentRect, false);
+    } else {
+        qCInfo(Log::selection, "mouseUp with empty selection — cancelling");
+        if (onFinish)
+            onFinish(std::nullopt, true);
+    }
+}
+
+void SelectionView::rightMouseDown() {
+    qCInfo(Log::selection, "rightMouseDown — cancelling");
+    if (onFinish)
+        onFinish(std::nullopt, true);
+}
+
+void SelectionView::mouseMoved(QPointF p) {
+    const std::optional<QPointF> before = cursorPosition;
+    cursorPosition = p;
+    updateCrosshairLayer(before);
+}
+
+// Only the strips under the old and the new lines are repainted: on a 4K display a
+// full repaint per pointer movement would cost more than a frame.
+void SelectionView::updateCrosshairLayer(const std::optional<QPointF>& before) {
+    update(crosshairRegion(before) | crosshairRegion(cursorPosition));
+}
+
+// The veil changes only where one hole covers and the other does not; border and
+// badge are repainted where they were and where they are now.
+void SelectionView::updateSelectionLayers(const std::optional<QRectF>& before) {
+    QRegion dirty = QRegion(holeInWidget(before)).xored(QRegion(holeInWidget(currentRect)));
+    dirty |= decorationRegion(before);
+    dirty |= decorationRegion(currentRect);
+    update(dirty);
+}
+
+QRegion SelectionView::crosshairRegion(const std::optional<QPointF>& at) const {
+    QRegion region;
+    const double h = height();
+    for (const QLineF& line : crosshair(viewBounds(), at)) {
+        // Room for the 2-pixel halo and its antialiasing on either side.
+        const QLineF w = toWidget(line, h);
+        region |= QRectF(w.p1(), w.p2()).normalized().adjusted(-2, -2, 2, 2).toAlignedRect();
+    }
+    return region & rect();
+}
+
+QRect SelectionView::holeInWidget(const std::optional<QRectF>& rect) const {
+    if (!hasArea(rect))
+        return QRect();
+    return toWidget(integral(*rect), height()).toAlignedRect();
+}
+
+QRegion SelectionView::decorationRegion(const std::optional<QRectF>& rect) const {
+    const Layout l = SelectionGeometry::layout(viewBounds(), rect, measure);
+    QRegion region;
+    if (l.border) {
+        const QRect hole = toWidget(*l.border, height()).toAlignedRect();
+        region |= QRegion(hole.adjusted(-2, -2, 2, 2)).subtracted(hole.adjusted(2, 2, -2, -2));
+    }
+    if (l.badge)
+        region |= toWidget(l.badge->background, height()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    return region & this->rect();
+}
+
+void SelectionView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const double h = height();
+    const QRegion dirty = event->region();
+    const Layout l = layout();
+
+    if (backdrop.isNull()) {
+        // Translucent window: start from nothing, so the desktop shows through.
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : dirty)
+            painter.fillRect(r, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        const double scale = backdrop.devicePixelRatio();
+        for (const QRect& r : dirty) {
+            const QRectF source(r.x() * scale, r.y() * scale, r.width() * scale,
+                                r.height() * scale);
+            painter.drawImage(QRectF(r), backdrop, source);
+        }
+    }
+
+    if (dimEnabled) {
+        // The even-odd veil of bounds and hole, as pixels: the hole has whole-number edges.
+        QRegion veil = dirty;
+        if (l.border)
+            veil -= toWidget(*l.border, h).toAlignedRect();
+        for (const QRect& r : veil)
+            painter.fillRect(r, veilColor);
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (l.border) {
+        QPen pen(dimEnabled ? QColor(Qt::white) : SystemColors::blue(), dimEnabled ? 1.0 : 1.5);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(toWidget(*l.border, h));
+    }
+
+    const QList<QLineF> lines = crosshair(viewBounds(), cursorPosition);
+    if (!lines.isEmpty()) {
+        // One path for both lines, so the translucent halo is not doubled where they cross.
+        QPainterPath path;
+        for (const QLineF& line : lines) {
+            const QLineF w = toWidget(line, h);
+            path.moveTo(w.p1());
+            path.lineTo(w.p2());
+        }
+        QPen halo(haloColor, 2.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        painter.strokePath(path, halo);
+        QPen core(coreColor, 0.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        painter.strokePath(path, core);
+    }
+
+    if (l.badge) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(badgeColor);
+        painter.drawRoundedRect(toWidget(l.badge->background, h), Badge::cornerRadius,
+                                Badge::cornerRadius);
+        painter.setFont(badgeFont());
+        painter.setPen(Qt::white);
+        painter.drawText(toWidget(l.badge->text, h), Qt::AlignLeft | Qt::AlignTop, l.label);
+    }
+}

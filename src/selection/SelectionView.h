@@ -1,0 +1,63 @@
+#pragma once
+
+#include "SelectionGeometry.h"
+
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+// The content of one overlay: covers a whole display, draws the veil with its hole,
+// the selection's border, a crosshair through the pointer and the size badge, and turns
+// the mouse into an outcome. Everything it reports is in view coordinates (origin at
+// the display's bottom-left corner, y up); Qt's y-down points are converted on the way
+// in and the drawing on the way out.
+class SelectionView : public QWidget {
+public:
+    // backdrop: what the display showed just before the overlay appeared, painted under
+    // the veil when no compositor can make the window translucent; null otherwise.
+    SelectionView(QSize size, QImage backdrop, QWidget* parent = nullptr);
+
+    // (rectangle, false) when a rectangle is committed, (none, true) on cancellation.
+    // May be called more than once; the controller keeps only the first.
+    std::function<void(std::optional<QRectF>, bool)> onFinish;
+
+    std::optional<QPointF> dragStart() const { return startPoint; }
+    std::optional<QRectF> selection() const { return currentRect; }
+    std::optional<QPointF> pointer() const { return cursorPosition; }
+    bool dimsBackground() const { return dimEnabled; }
+    QRectF viewBounds() const { return QRectF(QPointF(0, 0), QSizeF(size())); }
+    SelectionGeometry::Layout layout() const;
+
+    // Monospaced digits, 11 px, medium weight, so the badge does not jitter while the
+    // numbers change.
+    static const QFont& badgeFont();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void mouseDown(QPointF p);
+    void mouseDragged(QPointF p);
+    void mouseUp();
+    void rightMouseDown();
+    void mouseMoved(QPointF p);
+    void updateCrosshairLayer(const std::optional<QPointF>& before);
+    void updateSelectionLayers(const std::optional<QRectF>& before);
+
+    QPointF toView(QPointF widgetPoint) const;
+    QRegion crosshairRegion(const std::optional<QPointF>& at) const;
+    QRegion decorationRegion(const std::optional<QRectF>& rect) const;
+    QRect holeInWidget(const std::optional<QRectF>& rect) const;
+
+    std::optional<QPointF> startPoint;
+    std::optional<QRectF> currentRect;
+    std::optional<QPointF> cursorPosition;
+    const bool dimEnabled;
+    QImage backdrop;
+};

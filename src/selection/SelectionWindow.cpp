@@ -1,0 +1,55 @@
+#include "SelectionWindow.h"
+
+#include "Coordinates.h"
+#include "SelectionView.h"
+
+#include <QPointer>
+
+namespace {
+
+QRectF frameIn(const DisplayInfo& display, const DisplaySource& displays) {
+    const QList<DisplayInfo> list = displays.displays();
+    const QRectF primary = list.isEmpty() ? QRectF(display.geometry) : QRectF(list.first().geometry);
+    return Coordinates::frameOf(display.geometry, primary);
+}
+
+} // namespace
+
+SelectionWindow::SelectionWindow(const DisplayInfo& display, const DisplaySource& displays,
+                                 QImage backdrop)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
+                           Qt::Tool),
+      display(display), displays(displays), frameAtCreation(frameIn(display, displays)) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setWindowTitle(QStringLiteral("Lettrix selection"));
+    // Translucency needs a compositor; without one the view paints the backdrop instead.
+    if (backdrop.isNull()) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    if (display.screen)
+        setScreen(display.screen);
+    setGeometry(display.geometry);
+
+    content = new SelectionView(display.geometry.size(), std::move(backdrop), this);
+    QPointer<SelectionWindow> weak(this);
+    content->onFinish = [weak](std::optional<QRectF> rect, bool cancelled) {
+        if (!weak)
+            return;
+        if (rect)
+            rect = weak->convertToGlobalCG(*rect);
+        if (weak->onFinish)
+            weak->onFinish(rect, cancelled);
+    };
+}
+
+QRectF SelectionWindow::convertToGlobalCG(const QRectF& localRect) const {
+    const QList<DisplayInfo> current = displays.displays();
+    if (current.isEmpty()) // no primary to measure against: window-system coordinates
+        return Coordinates::toGlobalTopLeft(localRect, frameAtCreation, std::nullopt);
+    const QRectF primary = current.first().geometry;
+    return Coordinates::toGlobalTopLeft(
+        localRect, Coordinates::frameOf(display.geometry, primary), primary.height());
+}
