@@ -203,10 +203,11 @@ void AppDelegate::startCapture() {
 }
 
 // The controller is still on the stack (this runs inside its callback), so it is
-// released now and freed on the next turn of the event loop.
+// set aside now and freed on the next turn of the event loop, or with the delegate,
+// whichever comes first: it must not outlive the services it still refers to.
 void AppDelegate::endSelection() {
-    ScreenSelectionController* done = selectionController.release();
-    QTimer::singleShot(0, qApp, [done] { delete done; });
+    finishedSelections.push_back(std::move(selectionController));
+    QTimer::singleShot(0, this, [this] { finishedSelections.clear(); });
 }
 
 void AppDelegate::handleSelection(const QRectF& selected) {

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BannerManager;
 class HotkeyManager;
@@ -75,6 +76,7 @@ private:
     std::unique_ptr<QSystemTrayIcon> statusItem;
     std::unique_ptr<QMenu> menuBarMenu;
     std::unique_ptr<ScreenSelectionController> selectionController;
+    std::vector<std::unique_ptr<ScreenSelectionController>> finishedSelections;
     std::unique_ptr<QWidget> settingsWindow;
     std::unique_ptr<QTimer> screenRecordingWatcher;
 
