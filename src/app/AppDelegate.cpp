@@ -183,8 +183,8 @@ void AppDelegate::startCapture() {
         return;
     }
     qCInfo(Log::app, "startCapture: begin (passive overlay)");
-    selectionController =
-        std::make_unique<ScreenSelectionController>(*services.hotkeys, *services.cursor);
+    selectionController = std::make_unique<ScreenSelectionController>(
+        *services.hotkeys, *services.cursor, *services.screenCapture, services.compositorRunning);
 
     QPointer<AppDelegate> weak(this);
     selectionController->onSelection = [weak](const QRectF& rect) {
