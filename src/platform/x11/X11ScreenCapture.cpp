@@ -4,10 +4,14 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 
 namespace platform {
 namespace {
@@ -39,6 +43,93 @@ QRect toRootPixels(const QRectF& rect) {
 
 } // namespace
 
+// A shared-memory segment the server writes the pixels into, instead of sending them
+// through the socket: a whole 4K display arrives in half the time.
+struct X11ScreenCapture::SharedSegment {
+    xcb_connection_t* connection = nullptr;
+    xcb_shm_seg_t id = 0;
+    void* address = nullptr;
+    size_t size = 0;
+
+    ~SharedSegment() {
+        // The server lets go of it by itself when the connection has already gone.
+        if (x11::connection() == connection) {
+            xcb_shm_detach(connection, id);
+            xcb_flush(connection);
+        }
+        ::shmdt(address);
+    }
+};
+
+X11ScreenCapture::X11ScreenCapture() : releaseSegment(std::make_unique<QTimer>()) {
+    releaseSegment->setSingleShot(true);
+    releaseSegment->setInterval(2000);
+    QObject::connect(releaseSegment.get(), &QTimer::timeout, [this] { segment.reset(); });
+}
+
+X11ScreenCapture::~X11ScreenCapture() = default;
+
+// Nothing comes back when the server cannot share memory with us (a remote display);
+// the caller then reads through the socket.
+std::optional<QImage> X11ScreenCapture::captureShared(const QRect& area) {
+    xcb_connection_t* c = x11::connection();
+    if (sharedMemoryRefused)
+        return std::nullopt;
+    const size_t bytesPerLine = size_t(area.width()) * 4;
+    const size_t size = bytesPerLine * size_t(area.height());
+    if (!segment || segment->connection != c || segment->size < size) {
+        segment.reset();
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_shm_id);
+        if (!extension || !extension->present) {
+            sharedMemoryRefused = true;
+            return std::nullopt;
+        }
+        // Private to this user, and removed as soon as both sides have attached it.
+        const int shmId = ::shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (shmId < 0)
+            return std::nullopt;
+        void* address = ::shmat(shmId, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            ::shmctl(shmId, IPC_RMID, nullptr);
+            return std::nullopt;
+        }
+        const xcb_shm_seg_t id = xcb_generate_id(c);
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_shm_attach_checked(c, id, std::uint32_t(shmId), 0));
+        ::shmctl(shmId, IPC_RMID, nullptr);
+        if (error) {
+            std::free(error);
+            ::shmdt(address);
+            sharedMemoryRefused = true;
+            return std::nullopt;
+        }
+        segment = std::make_unique<SharedSegment>(c, id, address, size);
+    }
+    releaseSegment->start();
+
+    xcb_generic_error_t* error = nullptr;
+    std::unique_ptr<xcb_shm_get_image_reply_t, FreeDeleter> reply(xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, x11::rootWindow(), std::int16_t(area.x()), std::int16_t(area.y()),
+                          std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
+        &error));
+    std::free(error);
+    if (!reply || (reply->depth != 24 && reply->depth != 32) || reply->size < size)
+        return std::nullopt;
+    QImage image(area.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+    if (image.bytesPerLine() == qsizetype(bytesPerLine)) {
+        std::memcpy(image.bits(), segment->address, size);
+    } else {
+        for (int y = 0; y < area.height(); ++y)
+            std::memcpy(image.scanLine(y), static_cast<const uchar*>(segment->address) + y * bytesPerLine,
+                        bytesPerLine);
+    }
+    return image;
+}
+
 std::optional<QImage> X11ScreenCapture::capture(const QRectF& rect) {
     xcb_connection_t* c = x11::connection();
     if (!c || rect.width() <= 0 || rect.height() <= 0)
@@ -53,6 +144,9 @@ std::optional<QImage> X11ScreenCapture::capture(const QRectF& rect) {
     const QRect area = wanted.intersected(QRect(0, 0, root->width_in_pixels, root->height_in_pixels));
     if (area.isEmpty())
         return std::nullopt;
+
+    if (std::optional<QImage> shared = captureShared(area))
+        return shared;
 
     xcb_generic_error_t* error = nullptr;
     const auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, area.x(), area.y(),

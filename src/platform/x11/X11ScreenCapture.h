@@ -2,12 +2,29 @@
 
 #include "ScreenCapture.h"
 
+#include <memory>
+
+class QTimer;
+
 namespace platform {
 
 // Reads pixels straight from the root window: everything on screen, at device resolution.
 class X11ScreenCapture : public ScreenCapture {
 public:
+    X11ScreenCapture();
+    ~X11ScreenCapture() override;
+
     std::optional<QImage> capture(const QRectF& rect) override;
+
+private:
+    struct SharedSegment;
+    std::optional<QImage> captureShared(const QRect& area);
+
+    // Kept between grabs that follow each other closely (one per display when a
+    // selection opens): a fresh segment costs the server more than the copy itself.
+    std::unique_ptr<SharedSegment> segment;
+    std::unique_ptr<QTimer> releaseSegment;
+    bool sharedMemoryRefused = false;
 };
 
 } // namespace platform
