@@ -204,13 +204,9 @@ void SelectionView::paintEvent(QPaintEvent* event) {
     const QRegion dirty = event->region();
     const Layout l = layout();
 
-    if (backdrop.isNull()) {
-        // Translucent window: start from nothing, so the desktop shows through.
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : dirty)
-            painter.fillRect(r, Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    } else {
+    // A translucent window's backing store comes cleared to transparent; an opaque one
+    // shows the picture of the display taken before the overlay appeared.
+    if (!backdrop.isNull()) {
         const double scale = backdrop.devicePixelRatio();
         for (const QRect& r : dirty) {
             const QRectF source(r.x() * scale, r.y() * scale, r.width() * scale,
