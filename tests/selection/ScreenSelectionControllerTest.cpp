@@ -1,0 +1,345 @@
+#include "FakeDisplays.h"
+#include "FakePlatform.h"
+#include "FourCharCode.h"
+#include "ScreenSelectionController.h"
+#include "SelectionView.h"
+#include "SelectionWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTest>
+
+using platform::HotkeyService;
+
+namespace {
+
+const platform::HotkeyId captureId{platform::fourCharCode(QStringLiteral("LTRX")), 1};
+
+// A controller on fakes, with what it reported and when.
+struct Fixture {
+    FakeHotkeyService hotkeys;
+    FakeCursorService cursor;
+    FakeScreenCapture capture;
+    bool compositing = true;
+    FakeDisplays displays;
+    std::unique_ptr<ScreenSelectionController> controller;
+
+    QList<QRectF> selections;
+    int cancels = 0;
+    QElapsedTimer sinceFinish;
+
+    explicit Fixture(QList<DisplayInfo> list) : displays(std::move(list)) {
+        controller = std::make_unique<ScreenSelectionController>(
+            hotkeys, cursor, capture, [this] { return compositing; }, displays);
+        controller->onSelection = [this](const QRectF& rect) { selections << rect; };
+        controller->onCancel = [this] { ++cancels; };
+    }
+    int outcomes() const { return int(selections.size()) + cancels; }
+
+    SelectionWindow* window(int i) const { return controller->overlayWindows().value(i); }
+    // Reports through the view, as a mouse release or right click would.
+    void report(int i, std::optional<QRectF> localRect, bool cancelled) {
+        sinceFinish.start();
+        window(i)->view()->onFinish(localRect, cancelled);
+    }
+    bool escapeRegistered() const {
+        for (const auto& [ref, r] : hotkeys.registrations) {
+            if (r.keyCode == 53 && r.modifiers == 0 && r.id == captureId)
+                return true;
+        }
+        return false;
+    }
+};
+
+QList<DisplayInfo> threeDisplays() {
+    return {display(QRect(0, 0, 1920, 1080), 11), display(QRect(1920, 0, 1080, 1200), 22),
+            display(QRect(-1440, 200, 1440, 900), 33)};
+}
+
+} // namespace
+
+class ScreenSelectionControllerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("lettrix.*=true")); }
+
+    void fourCharCode_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<quint32>("code");
+        QTest::newRow("LTRX") << QStringLiteral("LTRX") << 0x4C545258u;
+        QTest::newRow("LTRXesc") << QStringLiteral("LTRXesc") << 0x4C545258u;
+        QTest::newRow("empty") << QString() << 0u;
+        QTest::newRow("ab") << QStringLiteral("ab") << 0x6162u;
+        QTest::newRow("é") << QStringLiteral("é") << 0xE9u;
+        QTest::newRow("€") << QStringLiteral("€") << 0xACu;
+        QTest::newRow("e and a combining accent") << QStringLiteral("e\u0301") << 0x6501u;
+        QTest::newRow("beyond the BMP") << QStringLiteral("a😀b") << 0x610062u;
+    }
+    void fourCharCode() {
+        QFETCH(QString, text);
+        QFETCH(quint32, code);
+        QCOMPARE(platform::fourCharCode(text), code);
+    }
+
+    void beginCoversEveryDisplayAndFinishUndoesIt() {
+        Fixture f(threeDisplays());
+        QTest::ignoreMessage(QtInfoMsg, "begin: 3 overlay window(s)");
+        f.controller->begin();
+
+        const QList<SelectionWindow*> windows = f.controller->overlayWindows();
+        QCOMPARE(windows.size(), 3);
+        QList<QPointer<SelectionWindow>> alive;
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(windows[i]->isVisible());
+            QCOMPARE(windows[i]->geometry(), f.displays.list[i].geometry);
+            alive << windows[i];
+        }
+        QCOMPARE(f.cursor.hides, 3);
+        QCOMPARE(f.cursor.hidden, (std::map<std::uint32_t, int>{{11, 1}, {22, 1}, {33, 1}}));
+        QVERIFY(f.escapeRegistered());
+        QCOMPARE(f.hotkeys.handlers.size(), size_t(1));
+
+        // Local (0, 0, 100, 50): the bottom-left corner of the display left of the primary,
+        // whose bottom edge is 1100 below the primary's top.
+        QTest::ignoreMessage(QtInfoMsg, "finish: cancelled=0 rect=(-1440, 1050, 100, 50) windows=3");
+        f.report(2, QRectF(0, 0, 100, 50), false);
+
+        // Taken down at once; the outcome follows later.
+        QVERIFY(f.controller->overlayWindows().isEmpty());
+        for (SelectionWindow* w : windows)
+            QVERIFY(!w->isVisible());
+        QCOMPARE(f.cursor.shows, 3);
+        QCOMPARE(f.cursor.hidden, (std::map<std::uint32_t, int>{{11, 0}, {22, 0}, {33, 0}}));
+        QVERIFY(f.hotkeys.registrations.empty());
+        QVERIFY(f.hotkeys.handlers.empty());
+        QCOMPARE(f.outcomes(), 0);
+
+        QTRY_COMPARE(f.outcomes(), 1);
+        QVERIFY(f.sinceFinish.elapsed() >= 80);
+        QCOMPARE(f.selections, QList<QRectF>{QRectF(-1440, 1050, 100, 50)});
+        // The panels are released too.
+        QTRY_VERIFY(std::none_of(alive.begin(), alive.end(), [](const auto& w) { return bool(w); }));
+    }
+
+    void displayWithoutIdentifierStillGetsAnOverlay() {
+        Fixture f({display(QRect(0, 0, 1920, 1080), 5), display(QRect(1920, 0, 800, 600), {}),
+                   display(QRect(2720, 0, 800, 600), 7)});
+        f.controller->begin();
+        QCOMPARE(f.controller->overlayWindows().size(), 3);
+        QCOMPARE(f.cursor.hides, 2);
+        QCOMPARE(f.cursor.hidden, (std::map<std::uint32_t, int>{{5, 1}, {7, 1}}));
+        f.report(1, std::nullopt, true);
+        QCOMPARE(f.cursor.shows, 2);
+        QCOMPARE(f.cursor.hidden, (std::map<std::uint32_t, int>{{5, 0}, {7, 0}}));
+        QTRY_COMPARE(f.cancels, 1);
+    }
+
+    // The display list may change between begin and finish; the pointer is shown again
+    // exactly where it was hidden.
+    void displayRemovedWhileSelectingKeepsTheCursorBalanced() {
+        Fixture f(threeDisplays());
+        f.controller->begin();
+        f.displays.list.removeLast();
+        f.displays.list.append(display(QRect(3000, 0, 800, 600), 44));
+        f.report(0, QRectF(10, 10, 20, 20), false);
+        QCOMPARE(f.cursor.hidden, (std::map<std::uint32_t, int>{{11, 0}, {22, 0}, {33, 0}}));
+        QCOMPARE(f.cursor.hides, f.cursor.shows);
+        QTRY_COMPARE(f.outcomes(), 1);
+    }
+
+    void oneOutcomeWhateverEndsTheSelection_data() {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<int>("selections");
+        QTest::addColumn<int>("cancels");
+        // w = a window reports a rectangle, r = a window reports a cancellation,
+        // e = Escape pressed (handled on the next turn of the event loop).
+        QTest::newRow("two windows report") << "ww" << 1 << 0;
+        QTest::newRow("release, then a right click") << "wr" << 1 << 0;
+        QTest::newRow("right click, then the release") << "rw" << 0 << 1;
+        QTest::newRow("Escape") << "e" << 0 << 1;
+        QTest::newRow("Escape twice quickly") << "ee" << 0 << 1;
+        QTest::newRow("Escape queued, a window reports first") << "ew" << 1 << 0;
+    }
+    void oneOutcomeWhateverEndsTheSelection() {
+        QFETCH(QString, sequence);
+        QFETCH(int, selections);
+        QFETCH(int, cancels);
+        Fixture f(threeDisplays());
+        f.controller->begin();
+        const QList<SelectionWindow*> windows = f.controller->overlayWindows();
+        for (qsizetype i = 1; i < sequence.size(); ++i)
+            QTest::ignoreMessage(QtInfoMsg, "finish: ignored — already finished");
+        for (const QChar step : sequence) {
+            if (step == QLatin1Char('e')) {
+                f.hotkeys.press(53, 0);
+            } else {
+                // A window already taken down can still deliver a late report.
+                windows[1]->view()->onFinish(
+                    step == QLatin1Char('w') ? std::optional<QRectF>(QRectF(1, 2, 3, 4)) : std::nullopt,
+                    step == QLatin1Char('r'));
+            }
+        }
+        QTRY_COMPARE(f.outcomes(), 1);
+        QTest::qWait(150); // a second outcome would come 80 ms after a second finish
+        QCOMPARE(int(f.selections.size()), selections);
+        QCOMPARE(f.cancels, cancels);
+    }
+
+    void captureShortcutDuringSelectionCancelsIt() {
+        Fixture f(threeDisplays());
+        // The capture shortcut, registered for the life of the process by an older handler.
+        int triggers = 0;
+        HotkeyService::HandlerRef handler = 0;
+        f.hotkeys.installHandler(
+            [&triggers](platform::HotkeyId id) {
+                if (id != captureId)
+                    return false;
+                ++triggers;
+                return true;
+            },
+            &handler);
+        HotkeyService::HotKeyRef shortcut = 0;
+        QCOMPARE(f.hotkeys.registerHotKey(25, HotkeyService::ShiftKey | HotkeyService::CmdKey,
+                                          captureId, &shortcut),
+                 HotkeyService::Success);
+
+        f.controller->begin();
+        QTest::ignoreMessage(QtInfoMsg, "Carbon Escape — cancelling");
+        QVERIFY(f.hotkeys.press(25, HotkeyService::ShiftKey | HotkeyService::CmdKey));
+        QTRY_COMPARE(f.cancels, 1);
+        QCOMPARE(triggers, 0);
+        QVERIFY(f.selections.isEmpty());
+
+        // Once the selection is over, the shortcut triggers captures again.
+        QVERIFY(f.hotkeys.press(25, HotkeyService::ShiftKey | HotkeyService::CmdKey));
+        QCOMPARE(triggers, 1);
+    }
+
+    void ownerDroppingTheControllerBeforeTheOutcomeSilencesIt() {
+        Fixture f(threeDisplays());
+        f.controller->begin();
+        f.report(0, QRectF(10, 10, 20, 20), false);
+        f.hotkeys.press(53, 0);
+        f.controller.reset();
+        QTest::qWait(200); // well past the 80 ms
+        QCOMPARE(f.outcomes(), 0);
+    }
+
+    void escapeQueuedAndOwnerGoneDoesNothing() {
+        Fixture f(threeDisplays());
+        f.controller->begin();
+        QVERIFY(f.hotkeys.press(53, 0));
+        f.controller.reset(); // the queued cancellation must not reach a dead controller
+        QTest::qWait(150);
+        QCOMPARE(f.outcomes(), 0);
+        QCOMPARE(f.cursor.hides, f.cursor.shows);
+    }
+
+    // The capture flow may drop a controller that never finished.
+    void droppedUnfinishedControllerTakesEverythingDown() {
+        Fixture f(threeDisplays());
+        f.controller->begin();
+        QList<QPointer<SelectionWindow>> windows;
+        for (SelectionWindow* w : f.controller->overlayWindows())
+            windows << w;
+        f.controller.reset();
+        for (const auto& w : windows)
+            QVERIFY(!w);
+        QCOMPARE(f.cursor.hides, 3);
+        QCOMPARE(f.cursor.shows, 3);
+        QVERIFY(f.hotkeys.registrations.empty());
+        QVERIFY(f.hotkeys.handlers.empty());
+        QTest::qWait(150);
+        QCOMPARE(f.outcomes(), 0);
+    }
+
+    void escapeHandlerRefused() {
+        Fixture f(threeDisplays());
+        f.hotkeys.installStatus = -50;
+        QTest::ignoreMessage(QtWarningMsg, "InstallEventHandler (Escape) failed: -50");
+        f.controller->begin();
+        QVERIFY(f.hotkeys.registrations.empty());
+        QVERIFY(!f.hotkeys.press(53, 0));
+        // A right click still ends it.
+        f.report(0, std::nullopt, true);
+        QTRY_COMPARE(f.cancels, 1);
+    }
+
+    void escapeAlreadyTaken() {
+        Fixture f(threeDisplays());
+        f.hotkeys.taken.push_back({53, 0});
+        QTest::ignoreMessage(QtWarningMsg, "RegisterEventHotKey (Escape) failed: -9878");
+        f.controller->begin();
+        QVERIFY(!f.escapeRegistered());
+        QCOMPARE(f.hotkeys.handlers.size(), size_t(1)); // stays until finish
+        f.report(0, std::nullopt, true);
+        QVERIFY(f.hotkeys.handlers.empty());
+        QTRY_COMPARE(f.cancels, 1);
+    }
+
+    void noDisplaysEndsOnlyByEscape() {
+        Fixture f({});
+        QTest::ignoreMessage(QtInfoMsg, "begin: 0 overlay window(s)");
+        f.controller->begin();
+        QVERIFY(f.controller->overlayWindows().isEmpty());
+        QCOMPARE(f.cursor.hides, 0);
+        QVERIFY(f.hotkeys.press(53, 0));
+        QTRY_COMPARE(f.cancels, 1);
+        QCOMPARE(f.cursor.shows, 0);
+    }
+
+    void dragFarBeyondTheDisplayIsReportedUnclipped() {
+        Fixture f(threeDisplays());
+        f.controller->begin();
+        f.report(0, QRectF(-5000.5, -7000, 90000, 12000.25), false);
+        QTRY_COMPARE(f.outcomes(), 1);
+        QCOMPARE(f.selections, QList<QRectF>{QRectF(-5000.5, -3920.25, 90000, 12000.25)});
+    }
+
+    void withoutCompositorEachOverlayShowsItsDisplay() {
+        // The primary is not at the root's origin: captures are relative to it.
+        Fixture f({display(QRect(1920, 0, 1080, 1200), 1), display(QRect(0, 0, 1920, 1080), 2)});
+        f.compositing = false;
+        f.capture.fill = QColor(10, 200, 30);
+        f.controller->begin();
+        QCOMPARE(f.capture.requests,
+                 (QList<QRectF>{QRectF(0, 0, 1080, 1200), QRectF(-1920, 0, 1920, 1080)}));
+        for (SelectionWindow* w : f.controller->overlayWindows())
+            QVERIFY(!w->testAttribute(Qt::WA_TranslucentBackground));
+        // Inside a selection the display shows through unveiled.
+        SelectionView* view = f.window(1)->view();
+        view->onFinish = nullptr;
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(view, QPoint(300, 300));
+        QCOMPARE(view->grab().toImage().pixelColor(200, 200), QColor(10, 200, 30));
+    }
+
+    void withCompositorNothingIsCaptured() {
+        Fixture f(threeDisplays());
+        f.controller->begin();
+        QVERIFY(f.capture.requests.isEmpty());
+        for (SelectionWindow* w : f.controller->overlayWindows())
+            QVERIFY(w->testAttribute(Qt::WA_TranslucentBackground));
+    }
+
+    void overlaysNeverTakeTheFocus() {
+        Fixture f(threeDisplays());
+        f.controller->begin();
+        for (SelectionWindow* w : f.controller->overlayWindows()) {
+            const Qt::WindowFlags flags = w->windowFlags();
+            QVERIFY(flags & Qt::WindowDoesNotAcceptFocus);
+            QVERIFY(flags & Qt::X11BypassWindowManagerHint);
+            QVERIFY(flags & Qt::WindowStaysOnTopHint);
+            QVERIFY(flags & Qt::FramelessWindowHint);
+            QCOMPARE(w->windowType(), Qt::Tool);
+            QVERIFY(w->testAttribute(Qt::WA_ShowWithoutActivating));
+            QVERIFY(!w->isActiveWindow());
+        }
+    }
+};
+
+QTEST_MAIN(ScreenSelectionControllerTest)
+#include "ScreenSelectionControllerTest.moc"
