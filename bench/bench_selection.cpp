@@ -1,0 +1,240 @@
+// How fast the selection overlays appear and follow the pointer on a 4K display.
+// Runs itself under a 3840x2160 Xvfb when the current display is smaller.
+#include "Compositor.h"
+#include "ScreenSelectionController.h"
+#include "SelectionView.h"
+#include "SelectionWindow.h"
+#include "X11CursorService.h"
+#include "X11HotkeyService.h"
+#include "X11ScreenCapture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+#include <QFile>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void report(const char* what, const std::vector<double>& ms) {
+    std::printf("%-52s median %7.2f ms   min %7.2f   max %7.2f   (n=%zu)\n", what, median(ms),
+                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
+                ms.size());
+}
+
+// CPU time rather than wall time: the machine this runs on is often shared, and the
+// overlay's cost is what it asks of this process and of the X server.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// The private Xvfb that scripts/with-xvfb started next to us, if that is where we run.
+pid_t xServerPid() {
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(getppid()));
+    if (!children.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& pid : children.readAll().split(' ')) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Xvfb")
+            return pid.trimmed().toInt();
+    }
+    return 0;
+}
+
+double serverCpuMs(pid_t pid) {
+    if (pid == 0)
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    // utime and stime, fields 14 and 15 of the whole line
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) * 1e3 / sysconf(_SC_CLK_TCK);
+}
+
+struct CpuClock {
+    pid_t server = xServerPid();
+    double client0 = processCpuMs(), server0 = serverCpuMs(server);
+    double client() const { return processCpuMs() - client0; }
+    double serverSide() const { return serverCpuMs(server) - server0; }
+};
+
+// Counts paints of the overlay views, so that "appeared" means painted, not just mapped.
+class PaintWatch : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(o, e);
+    }
+};
+
+struct Appearance {
+    double begin;    // begin() returned
+    double painted;  // every overlay exposed and painted once
+    double onServer; // and a round trip later, the server has drawn it
+    double clientCpu, serverCpu; // CPU spent up to then by this process and by the X server
+};
+
+Appearance appear(bool composited, platform::X11CursorService& cursor,
+                  platform::HotkeyService& hotkeys, platform::X11ScreenCapture& capture) {
+    ScreenSelectionController controller(hotkeys, cursor, capture,
+                                         [composited] { return composited; });
+    QElapsedTimer clock;
+    clock.start();
+    const CpuClock cpu;
+    controller.begin();
+    Appearance a{};
+    a.begin = clock.nsecsElapsed() / 1e6;
+    PaintWatch watch;
+    for (SelectionWindow* w : controller.overlayWindows())
+        w->view()->installEventFilter(&watch);
+    const auto windows = controller.overlayWindows();
+    auto done = [&] {
+        for (SelectionWindow* w : windows) {
+            if (!w->windowHandle() || !w->windowHandle()->isExposed())
+                return false;
+        }
+        return watch.paints >= windows.size();
+    };
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    a.painted = clock.nsecsElapsed() / 1e6;
+    capture.capture(QRectF(0, 0, 1, 1)); // a round trip: everything sent before is drawn
+    a.onServer = clock.nsecsElapsed() / 1e6;
+    a.clientCpu = cpu.client();
+    a.serverCpu = cpu.serverSide();
+    return a;
+}
+
+void sendMove(QWidget* view, QPointF p, Qt::MouseButtons buttons) {
+    QMouseEvent move(QEvent::MouseMove, p, view->mapToGlobal(p), Qt::NoButton, buttons,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &move);
+}
+
+// One pointer step of a drag: the event, the repaint of what changed and its flush.
+std::vector<double> dragSteps(bool composited, platform::X11CursorService& cursor,
+                              platform::HotkeyService& hotkeys,
+                              platform::X11ScreenCapture& capture, double* fullPaint) {
+    ScreenSelectionController controller(hotkeys, cursor, capture,
+                                         [composited] { return composited; });
+    controller.begin();
+    SelectionWindow* window = controller.overlayWindows().first();
+    while (!window->windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    QWidget* view = window->view();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 300), view->mapToGlobal(QPointF(400, 300)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &press);
+    QCoreApplication::processEvents();
+
+    std::vector<double> steps;
+    QElapsedTimer clock;
+    for (int i = 1; i <= 200; ++i) {
+        clock.start();
+        sendMove(view, QPointF(400 + i * 15, 300 + i * 8), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        capture.capture(QRectF(0, 0, 1, 1));
+        steps.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    std::vector<double> full;
+    for (int i = 0; i < 10; ++i) {
+        clock.start();
+        view->repaint();
+        capture.capture(QRectF(0, 0, 1, 1));
+        full.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    *fullPaint = median(full);
+    return steps;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QSize root = QGuiApplication::primaryScreen()->virtualSize();
+    if ((root.width() < 3840 || root.height() < 2160) && !qEnvironmentVariableIsSet("LETTRIX_BENCH_4K")) {
+        std::fflush(stdout);
+        setenv("LETTRIX_BENCH_4K", "1", 1);
+        const QByteArray script = QByteArray(LETTRIX_SOURCE_DIR) + "/scripts/with-xvfb";
+        const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
+        execl(script.constData(), script.constData(), "--size", "3840x2160", self.constData(),
+              static_cast<char*>(nullptr));
+        std::perror("exec with-xvfb");
+        return 1;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    std::printf("load average %s", qPrintable(QString::fromLatin1([] {
+                    QFile f(QStringLiteral("/proc/loadavg"));
+                    return f.open(QIODevice::ReadOnly) ? f.readLine() : QByteArray("?\n");
+                }())));
+    std::printf("display %dx%d at %.0fx, compositor running: %s\n", screen->geometry().width(),
+                screen->geometry().height(), screen->devicePixelRatio(),
+                platform::compositorRunning() ? "yes" : "no");
+
+    platform::X11CursorService cursor;
+    platform::x11::X11HotkeyService hotkeys;
+    platform::X11ScreenCapture capture;
+
+    std::vector<double> grab, grabClient, grabServer;
+    for (int i = 0; i < 15; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const CpuClock cpu;
+        capture.capture(QRectF(screen->geometry()));
+        grab.push_back(clock.nsecsElapsed() / 1e6);
+        grabClient.push_back(cpu.client());
+        grabServer.push_back(cpu.serverSide());
+    }
+    report("snapshot of the whole display", grab);
+    report("  CPU of this process", grabClient);
+    report("  CPU of the X server (10 ms ticks)", grabServer);
+
+    const QStringList args = QCoreApplication::arguments();
+    std::vector<bool> modes = {false, true};
+    if (args.contains(QStringLiteral("--translucent")))
+        modes = {true};
+    if (args.contains(QStringLiteral("--snapshot")))
+        modes = {false};
+    for (const bool composited : modes) {
+        std::vector<double> begin, painted, onServer, clientCpu, serverCpu;
+        for (int i = 0; i < 15; ++i) {
+            const Appearance a = appear(composited, cursor, hotkeys, capture);
+            begin.push_back(a.begin);
+            painted.push_back(a.painted);
+            onServer.push_back(a.onServer);
+            clientCpu.push_back(a.clientCpu);
+            serverCpu.push_back(a.serverCpu);
+            QCoreApplication::processEvents();
+        }
+        const char* mode = composited ? "translucent" : "snapshot";
+        std::printf("-- overlay with %s background\n", mode);
+        report("begin() returns", begin);
+        report("begin() to overlay exposed and painted", painted);
+        report("begin() to pixels drawn by the server", onServer);
+        report("  CPU of this process until then", clientCpu);
+        report("  CPU of the X server until then (10 ms ticks)", serverCpu);
+        double full = 0;
+        const std::vector<double> steps = dragSteps(composited, cursor, hotkeys, capture, &full);
+        report("one drag step (event, partial repaint, flush)", steps);
+        std::printf("%-52s median %7.2f ms\n", "full repaint of the overlay, for comparison", full);
+        QCoreApplication::processEvents();
+    }
+    return 0;
+}
