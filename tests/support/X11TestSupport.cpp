@@ -29,9 +29,13 @@ bool setMonitors(const QList<QRect>& monitors) {
     const QStringList existing = output(QStringLiteral("xrandr --listmonitors 2>/dev/null"))
                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& line : existing.mid(1)) {
+        // " 0: +*M0 1080/285x1200/317+1920+0  screen": the name is the second field,
+        // after the flags for automatic (+) and primary (*).
         const QStringList parts = line.simplified().split(QLatin1Char(' '));
-        if (!parts.isEmpty()) {
-            QString name = parts.last();
+        if (parts.size() > 1) {
+            QString name = parts[1];
+            while (name.startsWith(QLatin1Char('+')) || name.startsWith(QLatin1Char('*')))
+                name.remove(0, 1);
             run(QStringLiteral("xrandr --delmonitor '%1' >/dev/null 2>&1").arg(name));
         }
     }
