@@ -1,0 +1,356 @@
+#include "Compositor.h"
+#include "FourCharCode.h"
+#include "ScreenSelectionController.h"
+#include "SelectionView.h"
+#include "SelectionWindow.h"
+#include "X11CursorService.h"
+#include "X11HotkeyService.h"
+#include "X11ScreenCapture.h"
+#include "X11TestSupport.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <cstdlib>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+// Two RANDR monitors, the first one primary. Built twice, once per layout.
+#if LAYOUT == 1
+// The primary sits right of a wider, shorter monitor: not at the root's origin.
+const QList<QRect> monitors{QRect(1920, 0, 1080, 1200), QRect(0, 0, 1920, 1080)};
+#else
+// The primary at the origin, the second one lower down on its right.
+const QList<QRect> monitors{QRect(0, 0, 1920, 1080), QRect(1920, 120, 1080, 1080)};
+#endif
+
+namespace {
+
+using platform::HotkeyService;
+const platform::HotkeyId captureId{platform::fourCharCode(QStringLiteral("LTRX")), 1};
+constexpr xcb_keycode_t escapeKeycode = 9;
+
+int xdotool(const QString& args) { return X11TestSupport::run(QStringLiteral("xdotool ") + args); }
+
+xcb_connection_t* qtConnection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t rootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+// Another X client, as the desktop or another application would be.
+class OtherClient {
+public:
+    OtherClient() : c(xcb_connect(nullptr, nullptr)), root(rootOf(c)) {}
+    ~OtherClient() { xcb_disconnect(c); }
+    bool grabKey(xcb_keycode_t key, std::uint16_t state) {
+        xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        std::free(error);
+        return !error;
+    }
+    // Whether the window is on the screen; a destroyed window is not.
+    bool isMapped(xcb_window_t window) {
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+            c, xcb_get_window_attributes(c, window), nullptr);
+        const bool mapped = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+        std::free(reply);
+        return mapped;
+    }
+    xcb_window_t focus() {
+        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const xcb_window_t window = reply ? reply->focus : XCB_NONE;
+        std::free(reply);
+        return window;
+    }
+
+private:
+    xcb_connection_t* c;
+    xcb_window_t root;
+};
+
+// The root-pixel point p in one overlay's view coordinates (y up from its bottom).
+QPointF inView(const SelectionWindow* w, QPoint p) {
+    const QRect g = w->displayScreen().geometry;
+    return QPointF(p.x() - g.x(), g.height() - (p.y() - g.y()));
+}
+
+// What held when the outcome arrived.
+struct AtOutcome {
+    bool overlaysGone = false;
+    int hidesOutstanding = -1;
+    bool serverHoldsNoHide = false;
+};
+
+} // namespace
+
+class SelectionX11Test : public QObject {
+    Q_OBJECT
+
+private:
+    platform::X11CursorService cursor;
+    std::unique_ptr<platform::x11::X11HotkeyService> hotkeys;
+    platform::X11ScreenCapture capture;
+    std::unique_ptr<ScreenSelectionController> controller;
+    QList<xcb_window_t> overlayIds;
+    QList<QRectF> selections;
+    int cancels = 0;
+    std::optional<AtOutcome> atOutcome;
+    OtherClient other;
+
+    QPoint primaryOrigin() const { return monitors.first().topLeft(); }
+
+    void record() {
+        AtOutcome a;
+        a.overlaysGone = std::none_of(overlayIds.begin(), overlayIds.end(),
+                                      [this](xcb_window_t id) { return other.isMapped(id); });
+        a.hidesOutstanding = cursor.outstandingHides();
+        // Showing once more must fail: the server holds no hide of ours.
+        xcb_connection_t* c = qtConnection();
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_xfixes_show_cursor_checked(c, rootOf(c)));
+        a.serverHoldsNoHide = error && error->error_code == XCB_MATCH;
+        std::free(error);
+        atOutcome = a;
+    }
+
+    // Opens a selection and waits until every overlay is on the screen.
+    void open() {
+        controller = std::make_unique<ScreenSelectionController>(*hotkeys, cursor, capture,
+                                                                 &platform::compositorRunning);
+        controller->onSelection = [this](const QRectF& rect) {
+            record();
+            selections << rect;
+        };
+        controller->onCancel = [this] {
+            record();
+            ++cancels;
+        };
+        controller->begin();
+        const QList<SelectionWindow*> windows = controller->overlayWindows();
+        QCOMPARE(windows.size(), QGuiApplication::screens().size());
+        for (SelectionWindow* w : windows) {
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            overlayIds << xcb_window_t(w->winId());
+        }
+        QCOMPARE(cursor.outstandingHides(), windows.size());
+    }
+
+    void expectCleanOutcome() {
+        QVERIFY(atOutcome);
+        QVERIFY(atOutcome->overlaysGone);
+        QCOMPARE(atOutcome->hidesOutstanding, 0);
+        QVERIFY(atOutcome->serverHoldsNoHide);
+        QCOMPARE(int(selections.size()) + cancels, 1);
+    }
+
+private slots:
+    void initTestCase() {
+        QLoggingCategory::setFilterRules(QStringLiteral("lettrix.*=true"));
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), monitors.first());
+        QVERIFY(!platform::compositorRunning());
+    }
+    void init() {
+        hotkeys = std::make_unique<platform::x11::X11HotkeyService>();
+        overlayIds.clear();
+        selections.clear();
+        cancels = 0;
+        atOutcome.reset();
+    }
+    void cleanup() {
+        controller.reset();
+        hotkeys.reset();
+        xdotool(QStringLiteral("mouseup 1"));
+    }
+
+    void dragGivesTheExactGlobalRectangle_data() {
+        QTest::addColumn<QPoint>("from"); // root pixels
+        QTest::addColumn<QPoint>("to");
+        const QRect primary = monitors[0], second = monitors[1];
+        const QPoint p = primary.topLeft() + QPoint(100, 80);
+        const QPoint s = second.topLeft() + QPoint(150, 200);
+        QTest::newRow("on the primary") << p << p + QPoint(300, 200);
+        QTest::newRow("on the second monitor") << s << s + QPoint(400, 500);
+        QTest::newRow("up and to the left") << p + QPoint(300, 200) << p;
+        // Across the boundary the events keep going to the overlay where the drag began.
+        const int boundary = std::max(primary.left(), second.left());
+        QTest::newRow("across, left to right") << QPoint(boundary - 120, 500)
+                                               << QPoint(boundary + 180, 700);
+        QTest::newRow("across, right to left") << QPoint(boundary + 180, 700)
+                                               << QPoint(boundary - 120, 500);
+        QTest::newRow("to the root's corner") << s << QPoint(2999, 1199);
+    }
+    void dragGivesTheExactGlobalRectangle() {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QCOMPARE(xdotool(QStringLiteral("mousemove %1 %2").arg(from.x()).arg(from.y())), 0);
+        open();
+        const QPoint mid = (from + to) / 2;
+        QCOMPARE(xdotool(QStringLiteral("mousedown 1 mousemove %1 %2 mousemove %3 %4 mouseup 1")
+                             .arg(mid.x())
+                             .arg(mid.y())
+                             .arg(to.x())
+                             .arg(to.y())),
+                 0);
+        QTRY_COMPARE(int(selections.size()) + cancels, 1);
+        const QPoint topLeft(std::min(from.x(), to.x()), std::min(from.y(), to.y()));
+        const QRectF expected(QPointF(topLeft - primaryOrigin()),
+                              QSizeF(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())));
+        QCOMPARE(selections, QList<QRectF>{expected});
+        expectCleanOutcome();
+    }
+
+    void endingsWithoutARectangle_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("right click") << "click 3";
+        QTest::newRow("click without movement") << "click 1";
+        QTest::newRow("horizontal drag only") << "mousedown 1 mousemove_relative 300 0 mouseup 1";
+        QTest::newRow("right click during a drag")
+            << "mousedown 1 mousemove_relative 300 200 click 3 mouseup 1";
+        QTest::newRow("Escape") << "key Escape";
+        QTest::newRow("Escape twice") << "key Escape Escape";
+        // The button stays down (cleanup lets it go): Escape's cancellation is queued,
+        // and a release in the same burst of events would come first.
+        QTest::newRow("Escape during a drag") << "mousedown 1 mousemove_relative 300 200 key Escape";
+    }
+    void endingsWithoutARectangle() {
+        QFETCH(QString, action);
+        const QPoint start = monitors[0].center();
+        QCOMPARE(xdotool(QStringLiteral("mousemove %1 %2").arg(start.x()).arg(start.y())), 0);
+        open();
+        QCOMPARE(xdotool(action), 0);
+        QTRY_COMPARE(cancels, 1);
+        QTest::qWait(150); // a second outcome would follow 80 ms after a second finish
+        QVERIFY(selections.isEmpty());
+        expectCleanOutcome();
+    }
+
+    // Escape is grabbed without modifiers: Shift+Escape goes where it always goes.
+    void shiftEscapeDoesNothing() {
+        const QPoint start = monitors[0].center();
+        QCOMPARE(xdotool(QStringLiteral("mousemove %1 %2").arg(start.x()).arg(start.y())), 0);
+        open();
+        SelectionWindow* primary = controller->overlayWindows().first();
+        const QPoint marker = start + QPoint(37, 23);
+        QCOMPARE(xdotool(QStringLiteral("key shift+Escape mousemove %1 %2")
+                             .arg(marker.x())
+                             .arg(marker.y())),
+                 0);
+        // Events reach us in the server's order: once the move is here, the key would
+        // have been too, and a cancellation it queued runs on the next turn.
+        QTRY_COMPARE(primary->view()->pointer().value_or(QPointF()), inView(primary, marker));
+        QCoreApplication::processEvents();
+        QVERIFY(!controller->finished());
+        QCOMPARE(xdotool(QStringLiteral("click 3")), 0);
+        QTRY_COMPARE(cancels, 1);
+        expectCleanOutcome();
+    }
+
+    void escapeHeldByAnotherClient() {
+        OtherClient holder;
+        QVERIFY(holder.grabKey(escapeKeycode, 0));
+        QTest::ignoreMessage(QtWarningMsg, "RegisterEventHotKey (Escape) failed: -9878");
+        open();
+        QCOMPARE(xdotool(QStringLiteral("key Escape")), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!controller->finished());
+        QCOMPARE(xdotool(QStringLiteral("click 3")), 0);
+        QTRY_COMPARE(cancels, 1);
+        expectCleanOutcome();
+    }
+
+    void captureShortcutDuringSelectionCancelsIt() {
+        int triggers = 0;
+        HotkeyService::HandlerRef handler = 0;
+        QCOMPARE(hotkeys->installHandler(
+                     [&triggers](platform::HotkeyId id) {
+                         if (!(id == captureId))
+                             return false;
+                         ++triggers;
+                         return true;
+                     },
+                     &handler),
+                 HotkeyService::Success);
+        HotkeyService::HotKeyRef shortcut = 0;
+        QCOMPARE(hotkeys->registerHotKey(25, HotkeyService::ShiftKey | HotkeyService::CmdKey,
+                                         captureId, &shortcut),
+                 HotkeyService::Success);
+        open();
+        QTest::ignoreMessage(QtInfoMsg, "Carbon Escape — cancelling");
+        QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
+        QTRY_COMPARE(cancels, 1);
+        QCOMPARE(triggers, 0);
+        expectCleanOutcome();
+        // With the selection over, the shortcut starts captures again.
+        QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
+        QTRY_COMPARE(triggers, 1);
+    }
+
+    // The overlays take the mouse but never the keyboard focus.
+    void focusStaysWithTheApplicationInFront() {
+        QWidget editor;
+        editor.setWindowTitle(QStringLiteral("editor"));
+        editor.setGeometry(QRect(monitors[0].topLeft() + QPoint(50, 50), QSize(300, 200)));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        editor.activateWindow();
+        const xcb_window_t editorId = xcb_window_t(editor.winId());
+        QTRY_COMPARE(other.focus(), editorId);
+
+        const QPoint from = monitors[0].topLeft() + QPoint(400, 300);
+        QCOMPARE(xdotool(QStringLiteral("mousemove %1 %2").arg(from.x()).arg(from.y())), 0);
+        open();
+        QCOMPARE(other.focus(), editorId);
+        QCOMPARE(xdotool(QStringLiteral("mousedown 1 mousemove_relative 200 100")), 0);
+        SelectionView* view = controller->overlayWindows().first()->view();
+        QTRY_VERIFY(view->selection() && view->selection()->width() == 200);
+        QCOMPARE(other.focus(), editorId);
+        QCOMPARE(xdotool(QStringLiteral("mouseup 1")), 0);
+        QTRY_COMPARE(selections.size(), 1);
+        QCOMPARE(other.focus(), editorId);
+    }
+
+    // The crosshair starts at the pointer, wherever it is: on the other display's
+    // overlay that position lies outside its bounds.
+    void crosshairStartsAtThePointer() {
+        const QPoint pointer = monitors[1].topLeft() + QPoint(480, 400);
+        QCOMPARE(xdotool(QStringLiteral("mousemove %1 %2").arg(pointer.x()).arg(pointer.y())), 0);
+        open();
+        for (SelectionWindow* w : controller->overlayWindows())
+            QCOMPARE(w->view()->pointer().value_or(QPointF(-1, -1)), inView(w, pointer));
+        SelectionWindow* primary = controller->overlayWindows().first();
+        QVERIFY(!primary->view()->viewBounds().contains(*primary->view()->pointer()));
+        QCOMPARE(xdotool(QStringLiteral("click 3")), 0);
+        QTRY_COMPARE(cancels, 1);
+    }
+
+    // Last: it changes the monitors.
+    void displayRemovedWhileSelecting() {
+        const QPoint start = monitors[0].center();
+        QCOMPARE(xdotool(QStringLiteral("mousemove %1 %2").arg(start.x()).arg(start.y())), 0);
+        open();
+        QCOMPARE(X11TestSupport::run(QStringLiteral("xrandr --delmonitor M1")), 0);
+        QTRY_COMPARE(QGuiApplication::screens().size(), 1);
+        QCOMPARE(xdotool(QStringLiteral("click 3")), 0);
+        QTRY_COMPARE(cancels, 1);
+        QTest::qWait(150);
+        expectCleanOutcome();
+        QVERIFY(X11TestSupport::setMonitors(monitors));
+        QTRY_COMPARE(QGuiApplication::screens().size(), 2);
+    }
+};
+
+int main(int argc, char** argv) {
+    if (!X11TestSupport::setMonitors(monitors)) {
+        std::fprintf(stderr, "xrandr could not set the monitors\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    SelectionX11Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "SelectionX11Test.moc"
