@@ -1,0 +1,146 @@
+#include "AppDelegate.h"
+#include "DesktopServices.h"
+#include "FakeRecognizer.h"
+#include "ScreenSelectionController.h"
+#include "SelectionWindow.h"
+#include "X11TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPainter>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The primary sits right of a wider monitor, so the capture space's origin is at root
+// pixel (1920, 0) and everything on the left monitor has negative x.
+const QList<QRect> monitors{QRect(1920, 0, 1080, 1200), QRect(0, 0, 1920, 1080)};
+
+// Every pixel's colour encodes its position, so an offset, a scale or anything drawn
+// over it shows up as a mismatch.
+QColor patternAt(int x, int y) {
+    return QColor(x % 256, y % 256, ((x / 256) * 40 + (y / 256) * 90) % 256);
+}
+
+class PatternWindow : public QWidget {
+public:
+    explicit PatternWindow(const QRect& geometry)
+        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint) {
+        image = QImage(geometry.size(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, y, patternAt(x, y));
+        setGeometry(geometry);
+    }
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image); }
+};
+
+int xdotool(const QString& args) { return X11TestSupport::run(QStringLiteral("xdotool ") + args); }
+
+} // namespace
+
+// The tray application's capture flow on the real desktop services: the overlays open,
+// a drag reaches the capture with the right rectangle, and none of the overlay is in
+// the captured pixels.
+class SelectionCaptureX11Test : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir runtimeDir;
+    std::unique_ptr<PatternWindow> pattern;
+    const QRect patternRect{1500, 100, 900, 700}; // root pixels, across both monitors
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(runtimeDir.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), monitors.first());
+        pattern = std::make_unique<PatternWindow>(patternRect);
+        pattern->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pattern.get()));
+    }
+    void cleanupTestCase() {
+        QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix")).clear();
+    }
+
+    void dragIsCapturedWithoutTheOverlay_data() {
+        QTest::addColumn<bool>("dim");
+        QTest::addColumn<QPoint>("from"); // root pixels
+        QTest::addColumn<QPoint>("to");
+        QTest::newRow("veiled, on the primary") << true << QPoint(2000, 150) << QPoint(2300, 400);
+        QTest::newRow("veiled, across the monitors, upwards") << true << QPoint(2100, 700)
+                                                              << QPoint(1600, 300);
+        QTest::newRow("without veil, on the left monitor") << false << QPoint(1550, 200)
+                                                           << QPoint(1850, 260);
+    }
+    void dragIsCapturedWithoutTheOverlay() {
+        QFETCH(bool, dim);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"))
+            .setValue(QStringLiteral("LTRX.dimBackground"), dim);
+        QFile::remove(AppDelegate::captureFilePath());
+
+        auto recognizer = std::make_unique<FakeRecognizer>();
+        FakeRecognizer* engine = recognizer.get();
+        engine->respond = [](const QImage&) { return FakeRecognizer::linesOf("text"); };
+        AppDelegate delegate(platform::makeDesktopServices(), std::move(recognizer));
+        QVERIFY(delegate.applicationDidFinishLaunching());
+
+        QCOMPARE(xdotool(QStringLiteral("mousemove %1 %2").arg(from.x()).arg(from.y())), 0);
+        delegate.startCapture();
+        ScreenSelectionController* selection = delegate.currentSelection();
+        QVERIFY(selection);
+        QCOMPARE(selection->overlayWindows().size(), 2);
+        for (SelectionWindow* w : selection->overlayWindows())
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+
+        QCOMPARE(xdotool(QStringLiteral("mousedown 1 mousemove %1 %2 mouseup 1").arg(to.x()).arg(to.y())),
+                 0);
+        QTRY_COMPARE(engine->seen().size(), 1);
+        QVERIFY(!delegate.currentSelection());
+
+        const QRect root(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                         QSize(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())));
+        const QImage expected = pattern->image.copy(root.translated(-patternRect.topLeft()));
+        const QImage written(AppDelegate::captureFilePath());
+        QCOMPARE(written.size(), root.size());
+        QCOMPARE(written.convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    void shortcutOpensTheOverlaysAndCancelsThem() {
+        AppDelegate delegate(platform::makeDesktopServices(), std::make_unique<FakeRecognizer>());
+        QVERIFY(delegate.applicationDidFinishLaunching());
+        QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
+        QTRY_VERIFY(delegate.currentSelection());
+        for (SelectionWindow* w : delegate.currentSelection()->overlayWindows())
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+        // Pressed again while selecting: cancels instead of starting another capture.
+        QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
+        QTRY_VERIFY(!delegate.currentSelection());
+        QTest::qWait(150);
+        QVERIFY(!delegate.currentSelection());
+    }
+};
+
+int main(int argc, char** argv) {
+    if (!X11TestSupport::setMonitors(monitors)) {
+        std::fprintf(stderr, "xrandr could not set the monitors\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Lettrix"));
+    QApplication::setApplicationName(QStringLiteral("Lettrix"));
+    SelectionCaptureX11Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "SelectionCaptureX11Test.moc"
