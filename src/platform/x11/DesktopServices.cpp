@@ -1,5 +1,6 @@
 #include "DesktopServices.h"
 
+#include "AutostartLoginItemService.h"
 #include "Compositor.h"
 #include "FileLockSingleInstance.h"
 #include "GrantedPermissionService.h"
@@ -10,17 +11,6 @@
 #include "X11ScreenCapture.h"
 
 namespace platform {
-namespace {
-
-// Stand-in until the login-item backend lands.
-class PendingLoginItemService : public LoginItemService {
-public:
-    bool isEnabled() override { return false; }
-    std::optional<QString> enable() override { return QStringLiteral("not available yet"); }
-    std::optional<QString> disable() override { return std::nullopt; }
-};
-
-} // namespace
 
 PlatformServices makeDesktopServices() {
     // Without an X connection the system's default keymap names keys instead.
@@ -33,7 +23,7 @@ PlatformServices makeDesktopServices() {
     services.cursor = std::make_unique<X11CursorService>();
     services.compositorRunning = &compositorRunning;
     services.hotkeys = std::make_unique<x11::X11HotkeyService>();
-    services.loginItems = std::make_unique<PendingLoginItemService>();
+    services.loginItems = std::make_unique<AutostartLoginItemService>();
     return services;
 }
 
