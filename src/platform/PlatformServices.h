@@ -4,6 +4,7 @@
 #include "HotkeyService.h"
 #include "LoginItemService.h"
 #include "PermissionService.h"
+#include "Relauncher.h"
 #include "ScreenCapture.h"
 #include "SingleInstance.h"
 
@@ -22,6 +23,7 @@ struct PlatformServices {
     std::function<bool()> compositorRunning;
     std::unique_ptr<HotkeyService> hotkeys;
     std::unique_ptr<LoginItemService> loginItems;
+    std::unique_ptr<Relauncher> relauncher;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "FakePlatform.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -88,6 +90,15 @@ std::optional<QString> FakeLoginItemService::disable() {
     return std::nullopt;
 }
 
+void FakeRelauncher::launchNewInstance(Completion completion) {
+    ++launches;
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [completion = std::move(completion), error = failure] {
+                           if (completion)
+                               completion(error);
+                       });
+}
+
 FakePlatform::FakePlatform() {
     auto single = std::make_unique<FakeSingleInstance>();
     auto perm = std::make_unique<FakePermissionService>();
@@ -95,12 +106,14 @@ FakePlatform::FakePlatform() {
     auto cur = std::make_unique<FakeCursorService>();
     auto keys = std::make_unique<FakeHotkeyService>();
     auto login = std::make_unique<FakeLoginItemService>();
+    auto relaunch = std::make_unique<FakeRelauncher>();
     singleInstance = single.get();
     permission = perm.get();
     screenCapture = capture.get();
     cursor = cur.get();
     hotkeys = keys.get();
     loginItems = login.get();
+    relauncher = relaunch.get();
     services.singleInstance = std::move(single);
     services.permission = std::move(perm);
     services.screenCapture = std::move(capture);
@@ -109,6 +122,7 @@ FakePlatform::FakePlatform() {
     services.compositorRunning = [] { return true; };
     services.hotkeys = std::move(keys);
     services.loginItems = std::move(login);
+    services.relauncher = std::move(relaunch);
 }
 
 platform::PlatformServices FakePlatform::take() { return std::move(services); }

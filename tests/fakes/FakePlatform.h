@@ -91,6 +91,15 @@ public:
     std::optional<QString> failure; // returned by enable and disable when set
 };
 
+// Records relaunch requests instead of starting processes; reports the outcome on
+// the next turn of the event loop, as the desktop would.
+class FakeRelauncher : public platform::Relauncher {
+public:
+    void launchNewInstance(Completion completion) override;
+    int launches = 0;
+    std::optional<QString> failure; // reported to the completion when set
+};
+
 // A full set of fakes, with typed pointers for the test to drive them.
 struct FakePlatform {
     FakePlatform();
@@ -102,6 +111,7 @@ struct FakePlatform {
     FakeCursorService* cursor;
     FakeHotkeyService* hotkeys;
     FakeLoginItemService* loginItems;
+    FakeRelauncher* relauncher;
 
 private:
     platform::PlatformServices services;

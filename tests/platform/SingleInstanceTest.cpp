@@ -4,7 +4,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <csignal>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +44,57 @@ private slots:
         QCOMPARE(second.claim(), std::optional<pid_t>(::getpid()));
         first.reset(); // the holder goes away: the slot is free again
         QCOMPARE(second.claim(), std::nullopt);
+    }
+
+    // A process started by the holder as its replacement waits for exactly that holder,
+    // and only for a bounded time; anyone else is a duplicate at once.
+    void successorWaitsForItsPredecessor_data() {
+        QTest::addColumn<QByteArray>("named");     // "self" names the holder
+        QTest::addColumn<int>("holderLeavesAfterMs"); // -1: it stays
+        QTest::addColumn<bool>("takesOver");
+        QTest::newRow("predecessor leaves") << QByteArray("self") << 300 << true;
+        QTest::newRow("predecessor stays") << QByteArray("self") << -1 << false;
+        QTest::newRow("someone else named") << QByteArray("1234567") << 300 << false;
+        QTest::newRow("not a pid") << QByteArray("12abc") << 300 << false;
+        QTest::newRow("negative") << QByteArray("-5") << 300 << false;
+        QTest::newRow("not named") << QByteArray() << 300 << false;
+    }
+    void successorWaitsForItsPredecessor() {
+        QFETCH(QByteArray, named);
+        QFETCH(int, holderLeavesAfterMs);
+        QFETCH(bool, takesOver);
+        using namespace std::chrono;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("slot.lock");
+        auto holder = std::make_unique<platform::FileLockSingleInstance>(path);
+        QCOMPARE(holder->claim(), std::nullopt);
+
+        const char* variable = platform::FileLockSingleInstance::successorVariable;
+        qputenv(variable, named == "self" ? QByteArray::number(::getpid()) : named);
+        platform::FileLockSingleInstance successor(path, milliseconds(1500));
+        std::thread leaving([&] {
+            if (holderLeavesAfterMs < 0)
+                return;
+            std::this_thread::sleep_for(milliseconds(holderLeavesAfterMs));
+            holder.reset(); // the old instance ends
+        });
+        const auto start = steady_clock::now();
+        const std::optional<pid_t> other = successor.claim();
+        const auto waited = duration_cast<milliseconds>(steady_clock::now() - start).count();
+        leaving.join();
+        qunsetenv(variable);
+
+        if (takesOver) {
+            QCOMPARE(other, std::nullopt);
+            QVERIFY2(waited >= holderLeavesAfterMs - 20, qPrintable(QString::number(waited)));
+        } else {
+            QCOMPARE(other, std::optional<pid_t>(::getpid()));
+            // A duplicate leaves at once; one that waited in vain gives up at the bound.
+            if (named == "self")
+                QVERIFY2(waited >= 1500 && waited < 3000, qPrintable(QString::number(waited)));
+            else
+                QVERIFY2(waited < 250, qPrintable(QString::number(waited)));
+        }
     }
 
     void secondProcessExitsAtOnce() {
