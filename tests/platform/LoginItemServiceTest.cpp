@@ -105,17 +105,17 @@ private slots:
         QTest::addColumn<bool>("enabled");
         const QByteArray head = "[Desktop Entry]\nType=Application\nName=Lettrix\n";
         QTest::newRow("ours") << head + "Exec=\"/usr/bin/lettrix\"\n" << true;
-        QTest::newRow("unquoted, with a field code") << head + "Exec=/usr/bin/lettrix %U\n"
-                                                     << true;
+        QTest::newRow("unquoted, with a field code") << head + "Exec=/usr/bin/lettrix %U\n" << true;
         QTest::newRow("hidden") << head + "Exec=/usr/bin/lettrix\nHidden=true\n" << false;
         QTest::newRow("switched off in place")
-            << head + "Exec=/usr/bin/lettrix\nX-GNOME-Autostart-enabled=false\n" << false;
+            << head + "Exec=/usr/bin/lettrix\nX-GNOME-Autostart-enabled=false\n"
+            << false;
         QTest::newRow("another program") << head + "Exec=/usr/bin/lettrix-old\n" << false;
         QTest::newRow("program as an argument") << head + "Exec=env /usr/bin/lettrix\n" << false;
         QTest::newRow("no Exec") << head << false;
         QTest::newRow("unterminated quote") << head + "Exec=\"/usr/bin/lettrix\n" << false;
-        QTest::newRow("other group only") << QByteArray("[Other]\nExec=/usr/bin/lettrix\n")
-                                          << false;
+        QTest::newRow("other group only")
+            << QByteArray("[Other]\nExec=/usr/bin/lettrix\n") << false;
         QTest::newRow("empty file") << QByteArray() << false;
     }
     void statusFollowsTheEntry() {
@@ -129,13 +129,14 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("blocker"); // made a plain file so nothing can be written
         QTest::addColumn<QString>("mentions");
-        QTest::newRow("autostart folder is a file") << "/usr/bin/lettrix" << "autostart"
+        QTest::newRow("autostart folder is a file") << "/usr/bin/lettrix"
+                                                    << "autostart"
                                                     << "autostart";
         QTest::newRow("entry is a folder") << "/usr/bin/lettrix"
                                            << "autostart/com.lx.lettrix.desktop/x"
                                            << "com.lx.lettrix.desktop";
-        QTest::newRow("newline in the path") << "/opt/evil\nExec=/bin/sh" << QString()
-                                             << "/opt/evil";
+        QTest::newRow("newline in the path")
+            << "/opt/evil\nExec=/bin/sh" << QString() << "/opt/evil";
         QTest::newRow("relative path") << "lettrix" << QString() << "lettrix";
         QTest::newRow("percent sign in the path") << "/opt/100%/lettrix" << QString() << "100%";
     }

@@ -20,9 +20,8 @@ public:
     static constexpr const char* successorVariable = "LETTRIX_RELAUNCH_FROM";
 
     // path empty: the default per-user lock file.
-    explicit FileLockSingleInstance(QString path = {},
-                                    std::chrono::milliseconds handOverTimeout =
-                                        std::chrono::seconds(10));
+    explicit FileLockSingleInstance(
+        QString path = {}, std::chrono::milliseconds handOverTimeout = std::chrono::seconds(10));
     ~FileLockSingleInstance() override;
 
     std::optional<pid_t> claim() override;
