@@ -4,6 +4,7 @@
 #include "Compositor.h"
 #include "FileLockSingleInstance.h"
 #include "GrantedPermissionService.h"
+#include "ProcessRelauncher.h"
 #include "X11Connection.h"
 #include "X11CursorService.h"
 #include "X11HotkeyService.h"
@@ -24,6 +25,7 @@ PlatformServices makeDesktopServices() {
     services.compositorRunning = &compositorRunning;
     services.hotkeys = std::make_unique<x11::X11HotkeyService>();
     services.loginItems = std::make_unique<AutostartLoginItemService>();
+    services.relauncher = std::make_unique<ProcessRelauncher>();
     return services;
 }
 
