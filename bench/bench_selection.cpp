@@ -10,10 +10,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -85,9 +85,9 @@ public:
 };
 
 struct Appearance {
-    double begin;    // begin() returned
-    double painted;  // every overlay exposed and painted once
-    double onServer; // and a round trip later, the server has drawn it
+    double begin;                // begin() returned
+    double painted;              // every overlay exposed and painted once
+    double onServer;             // and a round trip later, the server has drawn it
     double clientCpu, serverCpu; // CPU spent up to then by this process and by the X server
 };
 
@@ -130,8 +130,8 @@ void sendMove(QWidget* view, QPointF p, Qt::MouseButtons buttons) {
 
 // One pointer step of a drag: the event, the repaint of what changed and its flush.
 std::vector<double> dragSteps(bool composited, platform::X11CursorService& cursor,
-                              platform::HotkeyService& hotkeys,
-                              platform::X11ScreenCapture& capture, double* fullPaint) {
+                              platform::HotkeyService& hotkeys, platform::X11ScreenCapture& capture,
+                              double* fullPaint) {
     ScreenSelectionController controller(hotkeys, cursor, capture,
                                          [composited] { return composited; });
     controller.begin();
@@ -139,8 +139,9 @@ std::vector<double> dragSteps(bool composited, platform::X11CursorService& curso
     while (!window->windowHandle()->isExposed())
         QCoreApplication::processEvents();
     QWidget* view = window->view();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 300), view->mapToGlobal(QPointF(400, 300)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(400, 300),
+                      view->mapToGlobal(QPointF(400, 300)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(view, &press);
     QCoreApplication::processEvents();
 
@@ -169,7 +170,8 @@ std::vector<double> dragSteps(bool composited, platform::X11CursorService& curso
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QSize root = QGuiApplication::primaryScreen()->virtualSize();
-    if ((root.width() < 3840 || root.height() < 2160) && !qEnvironmentVariableIsSet("LETTRIX_BENCH_4K")) {
+    if ((root.width() < 3840 || root.height() < 2160) &&
+        !qEnvironmentVariableIsSet("LETTRIX_BENCH_4K")) {
         std::fflush(stdout);
         setenv("LETTRIX_BENCH_4K", "1", 1);
         const QByteArray script = QByteArray(LETTRIX_SOURCE_DIR) + "/scripts/with-xvfb";

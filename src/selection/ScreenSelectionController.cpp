@@ -25,8 +25,8 @@ ScreenSelectionController::ScreenSelectionController(platform::HotkeyService& ho
                                                      std::function<bool()> compositorRunning,
                                                      const DisplaySource& displays)
     : hotkeys(hotkeys), cursor(cursor), capture(capture),
-      compositorRunning(std::move(compositorRunning)),
-      displays(displays), anchor(std::make_unique<QObject>()) {}
+      compositorRunning(std::move(compositorRunning)), displays(displays),
+      anchor(std::make_unique<QObject>()) {}
 
 ScreenSelectionController::~ScreenSelectionController() {
     anchor.reset();
@@ -53,7 +53,8 @@ void ScreenSelectionController::begin() {
     for (const DisplayInfo& display : list) {
         QImage backdrop;
         if (!translucent)
-            backdrop = capture.capture(QRectF(display.geometry).translated(-origin)).value_or(QImage());
+            backdrop =
+                capture.capture(QRectF(display.geometry).translated(-origin)).value_or(QImage());
         auto window = std::make_unique<SelectionWindow>(display, displays, std::move(backdrop));
         window->onFinish = [alive, this](std::optional<QRectF> rect, bool cancelled) {
             if (alive)

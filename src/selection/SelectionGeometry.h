@@ -48,7 +48,8 @@ struct Layout {
     std::optional<Badge> badge;
 };
 using MeasureText = std::function<QSizeF(const QString&)>;
-Layout layout(const QRectF& bounds, const std::optional<QRectF>& current, const MeasureText& measure);
+Layout layout(const QRectF& bounds, const std::optional<QRectF>& current,
+              const MeasureText& measure);
 
 // A horizontal and a vertical line through the pointer across the whole view; none
 // while the pointer's position is unknown. Not clipped: a pointer on another display

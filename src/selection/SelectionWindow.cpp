@@ -9,7 +9,8 @@ namespace {
 
 QRectF frameIn(const DisplayInfo& display, const DisplaySource& displays) {
     const QList<DisplayInfo> list = displays.displays();
-    const QRectF primary = list.isEmpty() ? QRectF(display.geometry) : QRectF(list.first().geometry);
+    const QRectF primary =
+        list.isEmpty() ? QRectF(display.geometry) : QRectF(list.first().geometry);
     return Coordinates::frameOf(display.geometry, primary);
 }
 
@@ -50,6 +51,6 @@ QRectF SelectionWindow::convertToGlobalCG(const QRectF& localRect) const {
     if (current.isEmpty()) // no primary to measure against: window-system coordinates
         return Coordinates::toGlobalTopLeft(localRect, frameAtCreation, std::nullopt);
     const QRectF primary = current.first().geometry;
-    return Coordinates::toGlobalTopLeft(
-        localRect, Coordinates::frameOf(display.geometry, primary), primary.height());
+    return Coordinates::toGlobalTopLeft(localRect, Coordinates::frameOf(display.geometry, primary),
+                                        primary.height());
 }

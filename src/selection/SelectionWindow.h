@@ -17,7 +17,8 @@ class SelectionWindow : public QWidget {
 public:
     // backdrop: see SelectionView. displays is read again at every conversion, so that
     // the rectangle follows the primary display as it is now.
-    SelectionWindow(const DisplayInfo& display, const DisplaySource& displays, QImage backdrop = {});
+    SelectionWindow(const DisplayInfo& display, const DisplaySource& displays,
+                    QImage backdrop = {});
 
     // (rectangle in global top-left coordinates, false), or (none, true).
     std::function<void(std::optional<QRectF>, bool)> onFinish;

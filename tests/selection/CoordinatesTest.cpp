@@ -1,4 +1,5 @@
 #include "Coordinates.h"
+
 #include "FakeDisplays.h"
 #include "SelectionView.h"
 #include "SelectionWindow.h"
@@ -28,16 +29,16 @@ private slots:
         QTest::addColumn<QRectF>("frame");
         const QRect primary(0, 0, 1920, 1080);
         QTest::newRow("the primary itself") << primary << primary << QRectF(0, 0, 1920, 1080);
-        QTest::newRow("right, bottoms aligned") << QRect(1920, -360, 2560, 1440) << primary
-                                                << QRectF(1920, 0, 2560, 1440);
+        QTest::newRow("right, bottoms aligned")
+            << QRect(1920, -360, 2560, 1440) << primary << QRectF(1920, 0, 2560, 1440);
         QTest::newRow("above") << QRect(0, -1080, 1920, 1080) << primary
                                << QRectF(0, 1080, 1920, 1080);
-        QTest::newRow("left, lower") << QRect(-1440, -20, 1440, 900) << primary
-                                     << QRectF(-1440, 200, 1440, 900);
+        QTest::newRow("left, lower")
+            << QRect(-1440, -20, 1440, 900) << primary << QRectF(-1440, 200, 1440, 900);
         // The primary need not sit at the root's origin.
-        QTest::newRow("primary right of a taller one") << QRect(0, 0, 1920, 1200)
-                                                       << QRect(1920, 0, 1080, 1080)
-                                                       << QRectF(-1920, -120, 1920, 1200);
+        QTest::newRow("primary right of a taller one")
+            << QRect(0, 0, 1920, 1200) << QRect(1920, 0, 1080, 1080)
+            << QRectF(-1920, -120, 1920, 1200);
     }
     void frameFromQtGeometry() {
         QFETCH(QRect, geometry);
@@ -52,19 +53,19 @@ private slots:
         QTest::addColumn<QRectF>("frame");
         QTest::addColumn<QRectF>("local");
         QTest::addColumn<QRectF>("global");
-        QTest::newRow("on the primary") << QRectF(0, 0, 1920, 1080) << QRectF(100, 200, 300, 150)
-                                        << QRectF(100, 730, 300, 150);
+        QTest::newRow("on the primary")
+            << QRectF(0, 0, 1920, 1080) << QRectF(100, 200, 300, 150) << QRectF(100, 730, 300, 150);
         QTest::newRow("right display, top-left corner")
             << QRectF(1920, 0, 2560, 1440) << QRectF(0, 1340, 100, 100)
             << QRectF(1920, -360, 100, 100);
-        QTest::newRow("display above") << QRectF(0, 1080, 1920, 1080) << QRectF(0, 0, 10, 10)
-                                       << QRectF(0, -10, 10, 10);
-        QTest::newRow("display to the left, whole") << QRectF(-1440, 200, 1440, 900)
-                                                    << QRectF(0, 0, 1440, 900)
-                                                    << QRectF(-1440, -20, 1440, 900);
-        QTest::newRow("fractions stay") << QRectF(0, 0, 1920, 1080)
-                                        << QRectF(10.5, 900.25, 30.5, 40.75)
-                                        << QRectF(10.5, 139.0, 30.5, 40.75);
+        QTest::newRow("display above")
+            << QRectF(0, 1080, 1920, 1080) << QRectF(0, 0, 10, 10) << QRectF(0, -10, 10, 10);
+        QTest::newRow("display to the left, whole")
+            << QRectF(-1440, 200, 1440, 900) << QRectF(0, 0, 1440, 900)
+            << QRectF(-1440, -20, 1440, 900);
+        QTest::newRow("fractions stay")
+            << QRectF(0, 0, 1920, 1080) << QRectF(10.5, 900.25, 30.5, 40.75)
+            << QRectF(10.5, 139.0, 30.5, 40.75);
     }
     void toGlobalTopLeft() {
         QFETCH(QRectF, frame);
@@ -100,18 +101,17 @@ private slots:
     }
 
     void withoutDisplaysTheRectangleStaysInWindowSystemCoordinates() {
-        FakeDisplays displays({display(QRect(0, 0, 1920, 1080), 1),
-                               display(QRect(1920, -360, 2560, 1440), 2)});
+        FakeDisplays displays(
+            {display(QRect(0, 0, 1920, 1080), 1), display(QRect(1920, -360, 2560, 1440), 2)});
         SelectionWindow window(displays.list.last(), displays);
         displays.list.clear();
-        QCOMPARE(window.convertToGlobalCG(QRectF(0, 1340, 100, 100)),
-                 QRectF(1920, 1340, 100, 100));
+        QCOMPARE(window.convertToGlobalCG(QRectF(0, 1340, 100, 100)), QRectF(1920, 1340, 100, 100));
     }
 
     // The rectangle follows the primary as it is when the view reports.
     void primaryChangedWhileSelecting() {
-        FakeDisplays displays({display(QRect(0, 0, 1920, 1080), 1),
-                               display(QRect(1920, 0, 1080, 1200), 2)});
+        FakeDisplays displays(
+            {display(QRect(0, 0, 1920, 1080), 1), display(QRect(1920, 0, 1080, 1200), 2)});
         SelectionWindow window(displays.list.last(), displays);
         std::swap(displays.list.first(), displays.list.last());
         // Top-left point of the second display is now the origin.

@@ -1,7 +1,8 @@
+#include "ScreenSelectionController.h"
+
 #include "FakeDisplays.h"
 #include "FakePlatform.h"
 #include "FourCharCode.h"
-#include "ScreenSelectionController.h"
 #include "SelectionView.h"
 #include "SelectionWindow.h"
 
@@ -104,7 +105,8 @@ private slots:
 
         // Local (0, 0, 100, 50): the bottom-left corner of the display left of the primary,
         // whose bottom edge is 1100 below the primary's top.
-        QTest::ignoreMessage(QtInfoMsg, "finish: cancelled=0 rect=(-1440, 1050, 100, 50) windows=3");
+        QTest::ignoreMessage(QtInfoMsg,
+                             "finish: cancelled=0 rect=(-1440, 1050, 100, 50) windows=3");
         f.report(2, QRectF(0, 0, 100, 50), false);
 
         // Taken down at once; the outcome follows later.
@@ -121,7 +123,8 @@ private slots:
         QVERIFY(f.sinceFinish.elapsed() >= 80);
         QCOMPARE(f.selections, QList<QRectF>{QRectF(-1440, 1050, 100, 50)});
         // The panels are released too.
-        QTRY_VERIFY(std::none_of(alive.begin(), alive.end(), [](const auto& w) { return bool(w); }));
+        QTRY_VERIFY(
+            std::none_of(alive.begin(), alive.end(), [](const auto& w) { return bool(w); }));
     }
 
     void displayWithoutIdentifierStillGetsAnOverlay() {
@@ -177,9 +180,10 @@ private slots:
                 f.hotkeys.press(53, 0);
             } else {
                 // A window already taken down can still deliver a late report.
-                windows[1]->view()->onFinish(
-                    step == QLatin1Char('w') ? std::optional<QRectF>(QRectF(1, 2, 3, 4)) : std::nullopt,
-                    step == QLatin1Char('r'));
+                windows[1]->view()->onFinish(step == QLatin1Char('w')
+                                                 ? std::optional<QRectF>(QRectF(1, 2, 3, 4))
+                                                 : std::nullopt,
+                                             step == QLatin1Char('r'));
             }
         }
         QTRY_COMPARE(f.outcomes(), 1);

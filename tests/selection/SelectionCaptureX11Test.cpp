@@ -42,7 +42,9 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image); }
 };
 
-int xdotool(const QString& args) { return X11TestSupport::run(QStringLiteral("xdotool ") + args); }
+int xdotool(const QString& args) {
+    return X11TestSupport::run(QStringLiteral("xdotool ") + args);
+}
 
 } // namespace
 
@@ -76,10 +78,10 @@ private slots:
         QTest::addColumn<QPoint>("from"); // root pixels
         QTest::addColumn<QPoint>("to");
         QTest::newRow("veiled, on the primary") << true << QPoint(2000, 150) << QPoint(2300, 400);
-        QTest::newRow("veiled, across the monitors, upwards") << true << QPoint(2100, 700)
-                                                              << QPoint(1600, 300);
-        QTest::newRow("without veil, on the left monitor") << false << QPoint(1550, 200)
-                                                           << QPoint(1850, 260);
+        QTest::newRow("veiled, across the monitors, upwards")
+            << true << QPoint(2100, 700) << QPoint(1600, 300);
+        QTest::newRow("without veil, on the left monitor")
+            << false << QPoint(1550, 200) << QPoint(1850, 260);
     }
     void dragIsCapturedWithoutTheOverlay() {
         QFETCH(bool, dim);
@@ -103,8 +105,10 @@ private slots:
         for (SelectionWindow* w : selection->overlayWindows())
             QVERIFY(QTest::qWaitForWindowExposed(w));
 
-        QCOMPARE(xdotool(QStringLiteral("mousedown 1 mousemove %1 %2 mouseup 1").arg(to.x()).arg(to.y())),
-                 0);
+        QCOMPARE(
+            xdotool(
+                QStringLiteral("mousedown 1 mousemove %1 %2 mouseup 1").arg(to.x()).arg(to.y())),
+            0);
         QTRY_COMPARE(engine->seen().size(), 1);
         QVERIFY(!delegate.currentSelection());
 

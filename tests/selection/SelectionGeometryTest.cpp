@@ -20,14 +20,14 @@ private slots:
         QTest::addColumn<QPointF>("start");
         QTest::addColumn<QPointF>("end");
         QTest::addColumn<QRectF>("rect");
-        QTest::newRow("down and right on screen") << QPointF(100, 800) << QPointF(400, 600)
-                                                  << QRectF(100, 600, 300, 200);
-        QTest::newRow("up and left") << QPointF(400, 600) << QPointF(100, 800)
-                                     << QRectF(100, 600, 300, 200);
-        QTest::newRow("fractional") << QPointF(10.25, 20.5) << QPointF(5.75, 30)
-                                    << QRectF(5.75, 20.5, 4.5, 9.5);
-        QTest::newRow("far past the edges") << QPointF(1000, 100) << QPointF(-5000, 90000)
-                                            << QRectF(-5000, 100, 6000, 89900);
+        QTest::newRow("down and right on screen")
+            << QPointF(100, 800) << QPointF(400, 600) << QRectF(100, 600, 300, 200);
+        QTest::newRow("up and left")
+            << QPointF(400, 600) << QPointF(100, 800) << QRectF(100, 600, 300, 200);
+        QTest::newRow("fractional")
+            << QPointF(10.25, 20.5) << QPointF(5.75, 30) << QRectF(5.75, 20.5, 4.5, 9.5);
+        QTest::newRow("far past the edges")
+            << QPointF(1000, 100) << QPointF(-5000, 90000) << QRectF(-5000, 100, 6000, 89900);
         QTest::newRow("no movement") << QPointF(7, 8) << QPointF(7, 8) << QRectF(7, 8, 0, 0);
     }
     void dragSpansARectangleInEveryDirection() {
@@ -45,10 +45,10 @@ private slots:
                                        << QStringLiteral("300 × 200");
         QTest::newRow("fractional") << QRectF(10.3, 20.6, 100.2, 50.1) << QRectF(10, 20, 101, 51)
                                     << QStringLiteral("100 × 50");
-        QTest::newRow("negative origin") << QRectF(-10.5, -3.2, 5.9, 0.4)
-                                         << QRectF(-11, -4, 7, 2) << QStringLiteral("5 × 0");
-        QTest::newRow("under one point") << QRectF(3.1, 3.1, 0.5, 0.5) << QRectF(3, 3, 1, 1)
-                                         << QStringLiteral("0 × 0");
+        QTest::newRow("negative origin")
+            << QRectF(-10.5, -3.2, 5.9, 0.4) << QRectF(-11, -4, 7, 2) << QStringLiteral("5 × 0");
+        QTest::newRow("under one point")
+            << QRectF(3.1, 3.1, 0.5, 0.5) << QRectF(3, 3, 1, 1) << QStringLiteral("0 × 0");
         QTest::newRow("absurdly large") << QRectF(0, 0, 1e12, 3e9) << QRectF(0, 0, 1e12, 3e9)
                                         << QStringLiteral("1000000000000 × 3000000000");
     }
@@ -64,30 +64,25 @@ private slots:
         QTest::addColumn<QRectF>("rect");
         QTest::addColumn<QRectF>("text");
         QTest::addColumn<QRectF>("background");
-        QTest::newRow("below, to the right") << QRectF(100, 600, 300, 200)
-                                             << QRectF(420, 582, 55, 14)
-                                             << QRectF(416, 580, 63, 18);
+        QTest::newRow("below, to the right")
+            << QRectF(100, 600, 300, 200) << QRectF(420, 582, 55, 14) << QRectF(416, 580, 63, 18);
         // maxX(I) = 1420 and 1440 > 1440 - 55 - 24: inside the selection instead.
-        QTest::newRow("near the right edge") << QRectF(1300, 600, 120, 100)
-                                             << QRectF(1345, 582, 55, 14)
-                                             << QRectF(1341, 580, 63, 18);
+        QTest::newRow("near the right edge")
+            << QRectF(1300, 600, 120, 100) << QRectF(1345, 582, 55, 14)
+            << QRectF(1341, 580, 63, 18);
         // 10 - 14 - 4 = -8: kept 4 points above the bottom.
-        QTest::newRow("near the bottom") << QRectF(100, 10, 300, 200) << QRectF(420, 4, 55, 14)
-                                         << QRectF(416, 2, 63, 18);
-        QTest::newRow("exactly at the bottom limit") << QRectF(100, 22, 300, 200)
-                                                     << QRectF(420, 4, 55, 14)
-                                                     << QRectF(416, 2, 63, 18);
+        QTest::newRow("near the bottom")
+            << QRectF(100, 10, 300, 200) << QRectF(420, 4, 55, 14) << QRectF(416, 2, 63, 18);
+        QTest::newRow("exactly at the bottom limit")
+            << QRectF(100, 22, 300, 200) << QRectF(420, 4, 55, 14) << QRectF(416, 2, 63, 18);
         // maxX(I) = 1341: x = 1361 is not beyond 1440 - 55 - 24, so it stays outside.
-        QTest::newRow("exactly at the right limit") << QRectF(100, 22.5, 1241, 200)
-                                                    << QRectF(1361, 4, 55, 14)
-                                                    << QRectF(1357, 2, 63, 18);
-        QTest::newRow("bottom-right corner") << QRectF(1400, 2, 30, 30)
-                                             << QRectF(1355, 4, 55, 14)
-                                             << QRectF(1351, 2, 63, 18);
+        QTest::newRow("exactly at the right limit")
+            << QRectF(100, 22.5, 1241, 200) << QRectF(1361, 4, 55, 14) << QRectF(1357, 2, 63, 18);
+        QTest::newRow("bottom-right corner")
+            << QRectF(1400, 2, 30, 30) << QRectF(1355, 4, 55, 14) << QRectF(1351, 2, 63, 18);
         // Dragged past the left edge: no limit on that side.
-        QTest::newRow("past the left edge") << QRectF(-400, 500, 300, 100)
-                                            << QRectF(-80, 482, 55, 14)
-                                            << QRectF(-84, 480, 63, 18);
+        QTest::newRow("past the left edge")
+            << QRectF(-400, 500, 300, 100) << QRectF(-80, 482, 55, 14) << QRectF(-84, 480, 63, 18);
     }
     void badgePlacement() {
         QFETCH(QRectF, rect);
@@ -104,11 +99,14 @@ private slots:
         QTest::addColumn<std::optional<QRectF>>("current");
         QTest::addColumn<bool>("selected");
         QTest::newRow("nothing yet") << std::optional<QRectF>() << false;
-        QTest::newRow("mouse down, no movement") << std::optional<QRectF>(QRectF(5, 5, 0, 0)) << false;
+        QTest::newRow("mouse down, no movement")
+            << std::optional<QRectF>(QRectF(5, 5, 0, 0)) << false;
         QTest::newRow("horizontal only") << std::optional<QRectF>(QRectF(5, 5, 300, 0)) << false;
         QTest::newRow("vertical only") << std::optional<QRectF>(QRectF(5, 5, 0, 300)) << false;
-        QTest::newRow("a fraction of a point") << std::optional<QRectF>(QRectF(5, 5, 0.2, 0.2)) << true;
-        QTest::newRow("fractional") << std::optional<QRectF>(QRectF(10.3, 20.6, 100.2, 50.1)) << true;
+        QTest::newRow("a fraction of a point")
+            << std::optional<QRectF>(QRectF(5, 5, 0.2, 0.2)) << true;
+        QTest::newRow("fractional")
+            << std::optional<QRectF>(QRectF(10.3, 20.6, 100.2, 50.1)) << true;
     }
     void layoutFollowsTheSelection() {
         QFETCH(std::optional<QRectF>, current);

@@ -1,5 +1,6 @@
-#include "Preferences.h"
 #include "SelectionView.h"
+
+#include "Preferences.h"
 #include "SystemColors.h"
 
 #include <QApplication>
@@ -174,8 +175,9 @@ private slots:
     void dragWithoutMouseDownIsIgnored() {
         Fixture f;
         QTest::mouseMove(f.view.get(), QPoint(31, 41));
-        QMouseEvent drag(QEvent::MouseMove, QPointF(300, 300), f.view->mapToGlobal(QPointF(300, 300)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(300, 300),
+                         f.view->mapToGlobal(QPointF(300, 300)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(f.view.get(), &drag);
         QCOMPARE(f.view->pointer().value_or(QPointF(-1, -1)), QPointF(31, 859));
         QVERIFY(!f.view->selection());
@@ -209,7 +211,8 @@ private slots:
                      qPrintable(outside.name()));
         } else {
             const QColor blue = SystemColors::blue();
-            QVERIFY2(outside.blue() > outside.red() + 100 && near(image.pixelColor(100, 150), blue, 70),
+            QVERIFY2(outside.blue() > outside.red() + 100 &&
+                         near(image.pixelColor(100, 150), blue, 70),
                      qPrintable(image.pixelColor(100, 150).name()));
         }
         // The crosshair runs through the pointer (400, 300) across the whole display:
@@ -218,7 +221,8 @@ private slots:
         // halo covers the pixels on both sides.
         for (const QPoint p : {QPoint(1300, 299), QPoint(1300, 300), QPoint(700, 299),
                                QPoint(399, 850), QPoint(400, 850), QPoint(400, 10)})
-            QVERIFY2(image.pixelColor(p).red() < veil.red() - 10, qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
+            QVERIFY2(image.pixelColor(p).red() < veil.red() - 10,
+                     qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
         QVERIFY(near(image.pixelColor(1300, 297), veil));
         QVERIFY(near(image.pixelColor(397, 850), veil));
         // The badge sits below the selection's right edge: text frame at view x 420.
@@ -226,9 +230,12 @@ private slots:
         QVERIFY(layout.badge);
         QCOMPARE(layout.badge->text.x(), 420.0);
         const QRect badge = SelectionGeometry::toWidget(layout.badge->background, 900).toRect();
-        QVERIFY2(badge.top() >= 300 + 2, qPrintable(QString::number(badge.top()))); // below the lower edge
+        QVERIFY2(badge.top() >= 300 + 2,
+                 qPrintable(QString::number(badge.top()))); // below the lower edge
         // Black at alpha 0.55 over whatever lies beneath.
-        QVERIFY(near(image.pixelColor(badge.left() + 2, badge.center().y()), QColor::fromRgbF(veil.redF() * 0.45, veil.redF() * 0.45, veil.redF() * 0.45), 4));
+        QVERIFY(near(image.pixelColor(badge.left() + 2, badge.center().y()),
+                     QColor::fromRgbF(veil.redF() * 0.45, veil.redF() * 0.45, veil.redF() * 0.45),
+                     4));
     }
 
     // Where windows are translucent nothing but the veil covers the desktop.

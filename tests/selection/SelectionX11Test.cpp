@@ -32,13 +32,17 @@ using platform::HotkeyService;
 const platform::HotkeyId captureId{platform::fourCharCode(QStringLiteral("LTRX")), 1};
 constexpr xcb_keycode_t escapeKeycode = 9;
 
-int xdotool(const QString& args) { return X11TestSupport::run(QStringLiteral("xdotool ") + args); }
+int xdotool(const QString& args) {
+    return X11TestSupport::run(QStringLiteral("xdotool ") + args);
+}
 
 xcb_connection_t* qtConnection() {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
-xcb_window_t rootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+xcb_window_t rootOf(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
 
 // Another X client, as the desktop or another application would be.
 class OtherClient {
@@ -46,21 +50,23 @@ public:
     OtherClient() : c(xcb_connect(nullptr, nullptr)), root(rootOf(c)) {}
     ~OtherClient() { xcb_disconnect(c); }
     bool grabKey(xcb_keycode_t key, std::uint16_t state) {
-        xcb_generic_error_t* error = xcb_request_check(
-            c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC,
+                                                      XCB_GRAB_MODE_ASYNC));
         std::free(error);
         return !error;
     }
     // Whether the window is on the screen; a destroyed window is not.
     bool isMapped(xcb_window_t window) {
-        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
-            c, xcb_get_window_attributes(c, window), nullptr);
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
         const bool mapped = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
         std::free(reply);
         return mapped;
     }
     xcb_window_t focus() {
-        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
         const xcb_window_t window = reply ? reply->focus : XCB_NONE;
         std::free(reply);
         return window;
@@ -177,10 +183,10 @@ private slots:
         QTest::newRow("up and to the left") << p + QPoint(300, 200) << p;
         // Across the boundary the events keep going to the overlay where the drag began.
         const int boundary = std::max(primary.left(), second.left());
-        QTest::newRow("across, left to right") << QPoint(boundary - 120, 500)
-                                               << QPoint(boundary + 180, 700);
-        QTest::newRow("across, right to left") << QPoint(boundary + 180, 700)
-                                               << QPoint(boundary - 120, 500);
+        QTest::newRow("across, left to right")
+            << QPoint(boundary - 120, 500) << QPoint(boundary + 180, 700);
+        QTest::newRow("across, right to left")
+            << QPoint(boundary + 180, 700) << QPoint(boundary - 120, 500);
         QTest::newRow("to the root's corner") << s << QPoint(2999, 1199);
     }
     void dragGivesTheExactGlobalRectangle() {
@@ -214,7 +220,8 @@ private slots:
         QTest::newRow("Escape twice") << "key Escape Escape";
         // The button stays down (cleanup lets it go): Escape's cancellation is queued,
         // and a release in the same burst of events would come first.
-        QTest::newRow("Escape during a drag") << "mousedown 1 mousemove_relative 300 200 key Escape";
+        QTest::newRow("Escape during a drag")
+            << "mousedown 1 mousemove_relative 300 200 key Escape";
     }
     void endingsWithoutARectangle() {
         QFETCH(QString, action);
@@ -235,10 +242,10 @@ private slots:
         open();
         SelectionWindow* primary = controller->overlayWindows().first();
         const QPoint marker = start + QPoint(37, 23);
-        QCOMPARE(xdotool(QStringLiteral("key shift+Escape mousemove %1 %2")
-                             .arg(marker.x())
-                             .arg(marker.y())),
-                 0);
+        QCOMPARE(
+            xdotool(
+                QStringLiteral("key shift+Escape mousemove %1 %2").arg(marker.x()).arg(marker.y())),
+            0);
         // Events reach us in the server's order: once the move is here, the key would
         // have been too, and a cancellation it queued runs on the next turn.
         QTRY_COMPARE(primary->view()->pointer().value_or(QPointF()), inView(primary, marker));

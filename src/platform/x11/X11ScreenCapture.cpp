@@ -124,7 +124,8 @@ std::optional<QImage> X11ScreenCapture::captureShared(const QRect& area) {
         std::memcpy(image.bits(), segment->address, size);
     } else {
         for (int y = 0; y < area.height(); ++y)
-            std::memcpy(image.scanLine(y), static_cast<const uchar*>(segment->address) + y * bytesPerLine,
+            std::memcpy(image.scanLine(y),
+                        static_cast<const uchar*>(segment->address) + y * bytesPerLine,
                         bytesPerLine);
     }
     return image;
