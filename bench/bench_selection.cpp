@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -73,20 +74,30 @@ struct CpuClock {
     double serverSide() const { return serverCpuMs(server) - server0; }
 };
 
-// Counts paints of the overlay views, so that "appeared" means painted, not just mapped.
+// Watches the application for the overlay views' paint events. Qt paints a window when
+// the server reports it exposed (a translucent one already while it is shown), so the
+// start of its first paint is when it is on the screen for the first time.
 class PaintWatch : public QObject {
 public:
-    int paints = 0;
+    explicit PaintWatch(const QElapsedTimer& clock) : clock(clock) {
+        qApp->installEventFilter(this);
+    }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    std::map<QObject*, double> firstPaint; // ms after begin(), per view
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            ++paints;
+        if (e->type() == QEvent::Paint && dynamic_cast<SelectionView*>(o))
+            firstPaint.emplace(o, clock.nsecsElapsed() / 1e6);
         return QObject::eventFilter(o, e);
     }
+
+private:
+    const QElapsedTimer& clock;
 };
 
 struct Appearance {
     double begin;                // begin() returned
-    double painted;              // every overlay exposed and painted once
+    double exposed;              // the last overlay starts its first paint
+    double painted;              // every overlay painted once
     double onServer;             // and a round trip later, the server has drawn it
     double clientCpu, serverCpu; // CPU spent up to then by this process and by the X server
 };
@@ -97,24 +108,25 @@ Appearance appear(bool composited, platform::X11CursorService& cursor,
                                          [composited] { return composited; });
     QElapsedTimer clock;
     clock.start();
+    PaintWatch watch(clock);
     const CpuClock cpu;
     controller.begin();
     Appearance a{};
     a.begin = clock.nsecsElapsed() / 1e6;
-    PaintWatch watch;
-    for (SelectionWindow* w : controller.overlayWindows())
-        w->view()->installEventFilter(&watch);
     const auto windows = controller.overlayWindows();
     auto done = [&] {
         for (SelectionWindow* w : windows) {
-            if (!w->windowHandle() || !w->windowHandle()->isExposed())
+            if (!w->windowHandle() || !w->windowHandle()->isExposed() ||
+                !watch.firstPaint.count(w->view()))
                 return false;
         }
-        return watch.paints >= windows.size();
+        return true;
     };
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     a.painted = clock.nsecsElapsed() / 1e6;
+    for (const auto& [view, at] : watch.firstPaint)
+        a.exposed = std::max(a.exposed, at);
     capture.capture(QRectF(0, 0, 1, 1)); // a round trip: everything sent before is drawn
     a.onServer = clock.nsecsElapsed() / 1e6;
     a.clientCpu = cpu.client();
@@ -215,10 +227,11 @@ int main(int argc, char** argv) {
     if (args.contains(QStringLiteral("--snapshot")))
         modes = {false};
     for (const bool composited : modes) {
-        std::vector<double> begin, painted, onServer, clientCpu, serverCpu;
+        std::vector<double> begin, exposed, painted, onServer, clientCpu, serverCpu;
         for (int i = 0; i < 15; ++i) {
             const Appearance a = appear(composited, cursor, hotkeys, capture);
             begin.push_back(a.begin);
+            exposed.push_back(a.exposed);
             painted.push_back(a.painted);
             onServer.push_back(a.onServer);
             clientCpu.push_back(a.clientCpu);
@@ -228,7 +241,8 @@ int main(int argc, char** argv) {
         const char* mode = composited ? "translucent" : "snapshot";
         std::printf("-- overlay with %s background\n", mode);
         report("begin() returns", begin);
-        report("begin() to overlay exposed and painted", painted);
+        report("begin() to overlay exposed (first paint starts)", exposed);
+        report("begin() to overlay painted", painted);
         report("begin() to pixels drawn by the server", onServer);
         report("  CPU of this process until then", clientCpu);
         report("  CPU of the X server until then (10 ms ticks)", serverCpu);
