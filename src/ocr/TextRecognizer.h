@@ -28,6 +28,8 @@ public:
     virtual ~TextRecognizer() = default;
     virtual RecognitionResult recognize(const QImage& image) = 0;
     virtual long revision() const = 0;
+    // Gets ready for recognize, so that the first image costs no more than any other.
+    virtual void warmUp() {}
 };
 
 } // namespace ocr

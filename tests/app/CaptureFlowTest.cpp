@@ -210,8 +210,12 @@ private slots:
         QCOMPARE(int(st.st_mode & 0777), 0600);
         const QImage written(path);
         QCOMPARE(f.recognizer->seen().size(), 1);
-        QCOMPARE(written.convertToFormat(QImage::Format_RGB32),
-                 f.recognizer->seen().first().convertToFormat(QImage::Format_RGB32));
+        // The file holds the image handed to recognition; the engine gets it prepared
+        // (doubled, being narrower than 1500 pixels).
+        QImage sent(37, 21, QImage::Format_RGB32);
+        sent.fill(QColor(12, 34, 56));
+        QCOMPARE(written.convertToFormat(QImage::Format_RGB32), sent);
+        QCOMPARE(f.recognizer->seen().first().size(), QSize(74, 42));
     }
 
     void plantedSymlinkIsNotFollowed() {

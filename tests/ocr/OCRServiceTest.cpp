@@ -1,0 +1,433 @@
+#include "OCRService.h"
+
+#include "FakeRecognizer.h"
+#include "ImagePreprocessing.h"
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <stdexcept>
+
+using ocr::Observation;
+using ocr::RecognitionResult;
+
+namespace {
+
+// What the service wrote on its log channel, from whichever thread.
+class LogCapture {
+public:
+    LogCapture() {
+        QMutexLocker lock(&mutex());
+        lines().clear();
+        previous = qInstallMessageHandler(&LogCapture::handler);
+        QLoggingCategory::setFilterRules(QStringLiteral("lettrix.ocr=true"));
+    }
+    ~LogCapture() {
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(previous);
+    }
+    static QStringList all() {
+        QMutexLocker lock(&mutex());
+        return lines();
+    }
+    static QString firstStartingWith(const QString& prefix) {
+        for (const QString& line : all()) {
+            if (line.startsWith(prefix))
+                return line;
+        }
+        return {};
+    }
+
+private:
+    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (qstrcmp(context.category, "lettrix.ocr") != 0)
+            return;
+        QMutexLocker lock(&mutex());
+        lines() << message;
+    }
+    static QMutex& mutex() {
+        static QMutex m;
+        return m;
+    }
+    static QStringList& lines() {
+        static QStringList l;
+        return l;
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+// What one completion received, and where.
+struct Outcome {
+    QMutex mutex;
+    int calls = 0;
+    std::optional<QString> text;
+    QString thread;
+
+    OCRService::Completion completion() {
+        return [this](std::optional<QString> received) {
+            QMutexLocker lock(&mutex);
+            ++calls;
+            text = std::move(received);
+            thread = QThread::currentThread()->objectName();
+        };
+    }
+    int callCount() {
+        QMutexLocker lock(&mutex);
+        return calls;
+    }
+};
+
+RecognitionResult observations(std::vector<Observation> list) {
+    RecognitionResult r;
+    r.observations = std::move(list);
+    return r;
+}
+
+QImage blank(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+class WarmUpCounter : public FakeRecognizer {
+public:
+    void warmUp() override {
+        ++warmUps;
+        thread = QThread::currentThread()->objectName();
+        startedBeforeFirstImage = seen().isEmpty();
+    }
+    std::atomic<int> warmUps{0};
+    QString thread;
+    bool startedBeforeFirstImage = false;
+};
+
+} // namespace
+
+class OCRServiceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // What the recogniser found, and the text the completion gets.
+    void joining_data() {
+        QTest::addColumn<RecognitionResult>("found");
+        QTest::addColumn<QString>("text"); // null: completion gets nothing
+        QTest::addColumn<QString>("countsLine");
+
+        QTest::newRow("two words on a line, one below")
+            << observations({{QRectF(0.5, 0.6, 0.3, 0.1), {"bar"}},
+                             {QRectF(0.1, 0.2, 0.3, 0.1), {"baz"}},
+                             {QRectF(0.1, 0.6, 0.3, 0.1), {"foo", "fool"}}})
+            << "foo bar\nbaz"
+            << "recognize: 3 observation(s), 2 line(s), 11 char(s)";
+        QTest::newRow("no observations") << RecognitionResult() << QString() << QString();
+        QTest::newRow("one line without candidates")
+            << observations({{QRectF(0.1, 0.5, 0.3, 0.1), {}}}) << QString()
+            << "recognize: 1 observation(s), 1 line(s), 0 char(s)";
+        // Two empty lines join to a lone line feed: nothing to copy, so no result.
+        QTest::newRow("two lines without candidates")
+            << observations({{QRectF(0.1, 0.7, 0.3, 0.1), {}}, {QRectF(0.1, 0.2, 0.3, 0.1), {}}})
+            << QString() << "recognize: 2 observation(s), 2 line(s), 1 char(s)";
+        QTest::newRow("an empty line between lines stays")
+            << observations({{QRectF(0.1, 0.8, 0.3, 0.1), {"a"}},
+                             {QRectF(0.1, 0.5, 0.3, 0.1), {}},
+                             {QRectF(0.1, 0.2, 0.3, 0.1), {"c"}}})
+            << "a\n\nc"
+            << "recognize: 3 observation(s), 3 line(s), 4 char(s)";
+        QTest::newRow("candidates are neither trimmed nor filtered")
+            << observations(
+                   {{QRectF(0.1, 0.5, 0.3, 0.1), {" x "}}, {QRectF(0.5, 0.5, 0.3, 0.1), {""}}})
+            << " x  "
+            << "recognize: 2 observation(s), 1 line(s), 4 char(s)";
+        QTest::newRow("characters counted as the reader sees them")
+            << observations(
+                   {{QRectF(0.1, 0.5, 0.3, 0.1), {QString::fromUtf8("e\u0301t\u00e9 👍🏽")}}})
+            << QString::fromUtf8("e\u0301t\u00e9 👍🏽")
+            << "recognize: 1 observation(s), 1 line(s), 5 char(s)";
+    }
+    void joining() {
+        QFETCH(RecognitionResult, found);
+        QFETCH(QString, text);
+        QFETCH(QString, countsLine);
+        LogCapture log;
+        auto engine = std::make_unique<FakeRecognizer>();
+        engine->respond = [found](const QImage&) { return found; };
+        Outcome outcome;
+        {
+            OCRService service(std::move(engine));
+            service.recognizeText(blank(40, 20), outcome.completion());
+            QTRY_COMPARE(outcome.callCount(), 1);
+        }
+        QCOMPARE(outcome.text.has_value(), !text.isNull());
+        if (outcome.text)
+            QCOMPARE(*outcome.text, text);
+        if (countsLine.isNull()) {
+            QVERIFY(LogCapture::all().contains("recognize: no observations"));
+            QVERIFY(LogCapture::firstStartingWith("recognize: 0 observation").isEmpty());
+        } else {
+            QCOMPARE(LogCapture::firstStartingWith(countsLine.section(' ', 0, 1)), countsLine);
+        }
+    }
+
+    void failuresGiveNothing_data() {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("engine reports an error") << false;
+        QTest::newRow("engine throws") << true;
+    }
+    void failuresGiveNothing() {
+        QFETCH(bool, throws);
+        LogCapture log;
+        auto engine = std::make_unique<FakeRecognizer>();
+        engine->respond = [throws](const QImage&) -> RecognitionResult {
+            if (throws)
+                throw std::runtime_error("engine exploded");
+            RecognitionResult r = FakeRecognizer::linesOf("ignored");
+            r.error = "data missing";
+            return r;
+        };
+        Outcome first, second;
+        OCRService service(std::move(engine));
+        service.recognizeText(blank(10, 10), first.completion());
+        service.recognizeText(blank(10, 10), second.completion());
+        QTRY_COMPARE(second.callCount(), 1);
+        QCOMPARE(first.callCount(), 1);
+        QVERIFY(!first.text);
+        QCOMPARE(LogCapture::firstStartingWith("recognize: perform failed"),
+                 throws ? "recognize: perform failed: engine exploded"
+                        : "recognize: perform failed: data missing");
+        QVERIFY(LogCapture::firstStartingWith("recognize: perform done").isEmpty());
+    }
+
+    void completionRunsOnTheWorkerThread() {
+        auto engine = std::make_unique<FakeRecognizer>();
+        engine->respond = [](const QImage&) { return FakeRecognizer::linesOf("hello"); };
+        OCRService service(std::move(engine));
+        Outcome outcome;
+        service.recognizeText(blank(30, 30), outcome.completion());
+        QTRY_COMPARE(outcome.callCount(), 1);
+        QCOMPARE(outcome.thread, QStringLiteral("com.lx.lettrix.ocr"));
+        QCOMPARE(*outcome.text, QStringLiteral("hello"));
+    }
+
+    void manyCallsCompleteOnceEachInOrder() {
+        auto engine = std::make_unique<FakeRecognizer>();
+        engine->respond = [](const QImage& image) {
+            return FakeRecognizer::linesOf(QString::number(image.width()));
+        };
+        QMutex mutex;
+        QStringList order;
+        {
+            OCRService service(std::move(engine));
+            for (int i = 1; i <= 40; ++i) {
+                service.recognizeText(blank(i, 5), [&](std::optional<QString> text) {
+                    QMutexLocker lock(&mutex);
+                    order << text.value_or("nil");
+                });
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(
+                [&] {
+                    QMutexLocker l(&mutex);
+                    return order.size();
+                }(),
+                40, 20000);
+        }
+        QStringList expected;
+        for (int i = 1; i <= 40; ++i)
+            expected << QString::number(i * 2); // each image was doubled before recognition
+        QCOMPARE(order, expected);
+    }
+
+    // The second call starts only after the first has finished, and its logged queue wait
+    // covers the time the first was held up.
+    void secondWaitsForFirst() {
+        LogCapture log;
+        QSemaphore gate;
+        auto engine = std::make_unique<FakeRecognizer>();
+        FakeRecognizer* fake = engine.get();
+        fake->gate = &gate;
+        fake->respond = [](const QImage& image) {
+            return FakeRecognizer::linesOf(image.width() == 20 ? "first" : "second");
+        };
+        OCRService service(std::move(engine));
+        Outcome first, second;
+        QElapsedTimer held;
+        held.start();
+        service.recognizeText(blank(10, 10), first.completion());
+        service.recognizeText(blank(11, 10), second.completion());
+        QTRY_COMPARE(fake->seen().size(), 1);
+        // Not a synchronisation: the first call is held long enough for the second one to
+        // start if the queue let it, and for the hold-up to show in the logged wait.
+        QTest::qWait(150);
+        QCOMPARE(fake->seen().size(), 1);
+        QCOMPARE(first.callCount(), 0);
+        const double heldFor = held.nsecsElapsed() / 1e9;
+        gate.release(2);
+        QTRY_COMPARE(second.callCount(), 1);
+        QCOMPARE(*first.text, QStringLiteral("first"));
+        QCOMPARE(*second.text, QStringLiteral("second"));
+
+        QStringList waits;
+        for (const QString& line : LogCapture::all()) {
+            if (line.startsWith("recognize: enter"))
+                waits << line;
+        }
+        QCOMPARE(waits.size(), 2);
+        QCOMPARE(waits[0].left(30), QStringLiteral("recognize: enter (image 10x10,"));
+        const QRegularExpression wait(R"(queue-wait (\d+\.\d{3})s\)$)");
+        const QRegularExpressionMatch m = wait.match(waits[1]);
+        QVERIFY2(m.hasMatch(), qPrintable(waits[1]));
+        QVERIFY2(m.captured(1).toDouble() >= heldFor - 0.001, qPrintable(waits[1]));
+    }
+
+    // Work still queued when the service goes away completes all the same.
+    void destructionCompletesQueuedWork() {
+        QSemaphore gate;
+        auto engine = std::make_unique<FakeRecognizer>();
+        FakeRecognizer* fake = engine.get();
+        fake->gate = &gate;
+        fake->respond = [](const QImage&) { return FakeRecognizer::linesOf("done"); };
+        Outcome running, queued1, queued2;
+        auto service = std::make_unique<OCRService>(std::move(engine));
+        service->recognizeText(blank(10, 10), running.completion());
+        service->recognizeText(blank(10, 10), queued1.completion());
+        service->recognizeText(blank(10, 10), queued2.completion());
+        QTRY_COMPARE(fake->seen().size(), 1);
+        gate.release(3);
+        service.reset();
+        QCOMPARE(running.callCount(), 1);
+        QCOMPARE(queued1.callCount(), 1);
+        QCOMPARE(queued2.callCount(), 1);
+        QCOMPARE(*running.text, QStringLiteral("done"));
+        // Whichever had not started when the service went away got nothing.
+        const int recognised = int(fake->seen().size());
+        QCOMPARE(int(queued1.text.has_value()) + int(queued2.text.has_value()), recognised - 1);
+    }
+
+    void warmUpRunsFirstOnTheWorker() {
+        auto engine = std::make_unique<WarmUpCounter>();
+        WarmUpCounter* fake = engine.get();
+        fake->respond = [](const QImage&) { return FakeRecognizer::linesOf("x"); };
+        OCRService service(std::move(engine));
+        service.warmUp();
+        Outcome outcome;
+        service.recognizeText(blank(10, 10), outcome.completion());
+        QTRY_COMPARE(outcome.callCount(), 1);
+        QCOMPARE(fake->warmUps.load(), 1);
+        QCOMPARE(fake->thread, QStringLiteral("com.lx.lettrix.ocr"));
+        QVERIFY(fake->startedBeforeFirstImage);
+    }
+
+    // The recogniser receives the prepared image, and the size line is written for every
+    // prepared image, also when the size stays.
+    void preparedImageReachesTheRecogniser_data() {
+        QTest::addColumn<QSize>("input");
+        QTest::addColumn<QSize>("prepared");
+        QTest::newRow("1499 wide is doubled") << QSize(1499, 10) << QSize(2998, 20);
+        QTest::newRow("1500 wide keeps its size") << QSize(1500, 10) << QSize(1500, 10);
+        QTest::newRow("narrow and tall is doubled") << QSize(200, 3000) << QSize(400, 6000);
+        QTest::newRow("1 x 1") << QSize(1, 1) << QSize(2, 2);
+    }
+    void preparedImageReachesTheRecogniser() {
+        QFETCH(QSize, input);
+        QFETCH(QSize, prepared);
+        LogCapture log;
+        auto engine = std::make_unique<FakeRecognizer>();
+        FakeRecognizer* fake = engine.get();
+        OCRService service(std::move(engine));
+        Outcome outcome;
+        service.recognizeText(blank(input.width(), input.height()), outcome.completion());
+        QTRY_COMPARE(outcome.callCount(), 1);
+        QCOMPARE(fake->seen().first().size(), prepared);
+        QCOMPARE(LogCapture::firstStartingWith("recognize: preprocessed"),
+                 QStringLiteral("recognize: preprocessed %1x%2 → %3x%4")
+                     .arg(input.width())
+                     .arg(input.height())
+                     .arg(prepared.width())
+                     .arg(prepared.height()));
+        QCOMPARE(LogCapture::firstStartingWith("recognize: revision"),
+                 QStringLiteral("recognize: revision=1 auto-detect=on"));
+    }
+
+    // An image that cannot be prepared goes to the recogniser as it is, without a size line.
+    void unpreparedImageIsRecognisedAsItIs() {
+        LogCapture log;
+        auto engine = std::make_unique<FakeRecognizer>();
+        FakeRecognizer* fake = engine.get();
+        OCRService service(std::move(engine));
+        Outcome outcome;
+        service.recognizeText(QImage(), outcome.completion());
+        QTRY_COMPARE(outcome.callCount(), 1);
+        QVERIFY(!outcome.text);
+        QCOMPARE(fake->seen().size(), 1);
+        QVERIFY(fake->seen().first().isNull());
+        QVERIFY(LogCapture::firstStartingWith("recognize: preprocessed").isEmpty());
+        QVERIFY(LogCapture::firstStartingWith("recognize: enter")
+                    .startsWith("recognize: enter (image 0x0, queue-wait "));
+    }
+
+    // The unsharp mask leaves flat areas alone and steepens an edge: darker just before it,
+    // lighter just after.
+    void sharpeningSteepensEdges() {
+        QImage step(1600, 8, QImage::Format_Grayscale8);
+        for (int y = 0; y < step.height(); ++y) {
+            uchar* row = step.scanLine(y);
+            for (int x = 0; x < step.width(); ++x)
+                row[x] = x < 800 ? 64 : 192;
+        }
+        const std::optional<QImage> out = ocr::preprocessedForOCR(step);
+        QVERIFY(out);
+        QCOMPARE(out->size(), step.size());
+        const uchar* row = out->constScanLine(4);
+        QCOMPARE(int(row[100]), 64);
+        QCOMPARE(int(row[1500]), 192);
+        QVERIFY2(row[799] < 64, qPrintable(QString::number(row[799])));
+        QVERIFY2(row[800] > 192, qPrintable(QString::number(row[800])));
+    }
+
+    // Colour and transparency become the luminance the text has over a white page.
+    void preparedImageIsLuminanceOverWhite_data() {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<int>("luminance");
+        QTest::newRow("white") << QColor(Qt::white) << 255;
+        QTest::newRow("black") << QColor(Qt::black) << 0;
+        QTest::newRow("transparent") << QColor(0, 0, 0, 0) << 255;
+        QTest::newRow("half-transparent black") << QColor(0, 0, 0, 128) << 127;
+        QTest::newRow("pure green") << QColor(0, 255, 0) << 150;
+    }
+    void preparedImageIsLuminanceOverWhite() {
+        QFETCH(QColor, colour);
+        QFETCH(int, luminance);
+        for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                      QImage::Format_RGBA8888}) {
+            QImage image(1600, 4, format);
+            image.fill(colour);
+            const std::optional<QImage> out = ocr::preprocessedForOCR(image);
+            QVERIFY(out);
+            QCOMPARE(out->format(), QImage::Format_Grayscale8);
+            QVERIFY2(qAbs(int(out->constScanLine(2)[800]) - luminance) <= 1,
+                     qPrintable(QStringLiteral("format %1 gives %2")
+                                    .arg(int(format))
+                                    .arg(out->constScanLine(2)[800])));
+        }
+    }
+
+    // A pathological image is averaged down to the pixel budget, keeping its shape.
+    void hugeImageIsReducedToTheBudget() {
+        QImage huge(12000, 9000, QImage::Format_Mono);
+        huge.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        huge.fill(0);
+        const std::optional<QImage> out = ocr::preprocessedForOCR(huge);
+        QVERIFY(out);
+        QVERIFY(qint64(out->width()) * out->height() <= ocr::kMaxRecognitionPixels);
+        QCOMPARE(out->size(), QSize(6000, 4500));
+        QCOMPARE(int(out->constScanLine(100)[100]), 255);
+    }
+};
+
+QTEST_GUILESS_MAIN(OCRServiceTest)
+#include "OCRServiceTest.moc"
