@@ -1,10 +1,12 @@
 #include "AppDelegate.h"
 #include "DesktopServices.h"
-#include "PendingRecognizer.h"
+#include "EngineThreads.h"
+#include "TesseractRecognizer.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    ocr::limitEngineThreads(argv);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Lettrix"));
     QApplication::setApplicationName(QStringLiteral("Lettrix"));

@@ -1,0 +1,264 @@
+#include "TesseractRecognizer.h"
+
+#include "GrayImage.h"
+#include "ImagePreprocessing.h"
+#include "Log.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <leptonica/allheaders.h>
+#include <opencv2/imgproc.hpp>
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
+
+namespace ocr {
+
+namespace {
+
+// Tesseract misreads glyphs that touch the image's edge, and a selection dragged tightly
+// around some text often cuts right along it: recognise with a margin of background.
+constexpr int kMargin = 16;
+
+// Luminance below which the background counts as dark.
+constexpr int kDarkBackground = 128;
+
+QString languageCode(const QLocale& locale) {
+    switch (locale.language()) {
+    case QLocale::C:
+    case QLocale::AnyLanguage:
+    case QLocale::English:
+        return {};
+    case QLocale::Chinese:
+        return locale.script() == QLocale::TraditionalChineseScript ||
+                       locale.territory() == QLocale::Taiwan ||
+                       locale.territory() == QLocale::HongKong ||
+                       locale.territory() == QLocale::Macau
+                   ? QStringLiteral("chi_tra")
+                   : QStringLiteral("chi_sim");
+    case QLocale::Serbian:
+        return locale.script() == QLocale::LatinScript ? QStringLiteral("srp_latn")
+                                                       : QStringLiteral("srp");
+    case QLocale::Uzbek:
+        return locale.script() == QLocale::CyrillicScript ? QStringLiteral("uzb_cyrl")
+                                                          : QStringLiteral("uzb");
+    case QLocale::Azerbaijani:
+        return locale.script() == QLocale::CyrillicScript ? QStringLiteral("aze_cyrl")
+                                                          : QStringLiteral("aze");
+    case QLocale::NorwegianBokmal:
+    case QLocale::NorwegianNynorsk:
+        return QStringLiteral("nor");
+    default:
+        // Tesseract names its data after the ISO 639-2 terminology codes.
+        return QLocale::languageToCode(locale.language(), QLocale::ISO639Part2T);
+    }
+}
+
+// The luminance that half of the pixels are darker than.
+int medianLuminance(const cv::Mat& gray) {
+    int bins = 256;
+    const float range[] = {0, 256};
+    const float* ranges[] = {range};
+    const int channels[] = {0};
+    cv::Mat histogram;
+    cv::calcHist(&gray, 1, channels, cv::Mat(), histogram, 1, &bins, ranges);
+    const double half = double(gray.total()) / 2.0;
+    double seen = 0;
+    for (int value = 0; value < 256; ++value) {
+        seen += histogram.at<float>(value);
+        if (seen >= half)
+            return value;
+    }
+    return 255;
+}
+
+// A few bars in the shape of a short word: enough for the engine to find a line and run
+// its network over it, without needing a font.
+QImage warmUpImage() {
+    QImage image(240, 64, QImage::Format_Grayscale8);
+    image.fill(255);
+    auto bar = [&image](int x, int y, int w, int h) {
+        for (int row = y; row < y + h; ++row)
+            memset(image.scanLine(row) + x, 0, std::size_t(w));
+    };
+    for (int i = 0; i < 6; ++i) {
+        const int x = 20 + i * 34;
+        bar(x, 16, 4, 32);
+        bar(x + 4, 30, 14, 4);
+        bar(x + 18, 30, 4, 18);
+    }
+    return image;
+}
+
+using Engine = tesseract::TessBaseAPI;
+
+std::unique_ptr<Engine> startEngine(const QString& languages) {
+    auto engine = std::make_unique<Engine>();
+    if (engine->Init(nullptr, languages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
+        return nullptr;
+    // Screen text sits in rows across the region, the way a single block of text does.
+    // Looking for columns first splits terminal lines, code and dialog buttons apart and
+    // loses characters; measured on the benchmark's screens it reads worse.
+    engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    // The engine's progress and warnings would go to stderr.
+    engine->SetVariable("debug_file", "/dev/null");
+    return engine;
+}
+
+// The engine's text lines with their boxes in page coordinates (the page being the padded
+// image without its margin), normalised with the origin at the bottom-left.
+std::vector<Observation> textLines(Engine& engine, const cv::Size& page) {
+    std::vector<Observation> lines;
+    std::unique_ptr<tesseract::ResultIterator> line(engine.GetIterator());
+    if (!line)
+        return lines;
+    const double w = page.width;
+    const double h = page.height;
+    do {
+        const std::unique_ptr<char[]> utf8(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
+        if (!utf8)
+            continue;
+        const QString text = QString::fromUtf8(utf8.get()).trimmed();
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (text.isEmpty() ||
+            !line->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+            continue;
+        const double x0 = std::clamp(left - kMargin, 0, page.width);
+        const double x1 = std::clamp(right - kMargin, 0, page.width);
+        const double y0 = std::clamp(top - kMargin, 0, page.height);
+        const double y1 = std::clamp(bottom - kMargin, 0, page.height);
+        lines.push_back({QRectF(x0 / w, 1.0 - y1 / h, (x1 - x0) / w, (y1 - y0) / h), {text}});
+    } while (line->Next(tesseract::RIL_TEXTLINE));
+    return lines;
+}
+
+} // namespace
+
+TesseractRecognizer::TesseractRecognizer(QString languages) : requested(std::move(languages)) {}
+
+TesseractRecognizer::~TesseractRecognizer() {
+    if (engine)
+        engine->End();
+}
+
+QString TesseractRecognizer::languagesFor(const QLocale& locale, const QString& dataDirectory) {
+    const QString own = languageCode(locale);
+    if (!own.isEmpty() && own != QLatin1String("eng") &&
+        QFileInfo(QDir(dataDirectory).filePath(own + QStringLiteral(".traineddata"))).isFile())
+        return own + QStringLiteral("+eng");
+    return QStringLiteral("eng");
+}
+
+QString TesseractRecognizer::languages() const {
+    return started ? loaded : requested;
+}
+
+long TesseractRecognizer::revision() const {
+    const QStringList parts = QString::fromLatin1(tesseract::TessBaseAPI::Version())
+                                  .section(QLatin1Char('-'), 0, 0)
+                                  .split(QLatin1Char('.'));
+    long value = 0;
+    for (int i = 0; i < 3; ++i) {
+        value *= 100;
+        if (i < parts.size())
+            value += parts[i].toLong();
+    }
+    return value;
+}
+
+std::optional<QString> TesseractRecognizer::start() {
+    if (started)
+        return std::nullopt;
+    QElapsedTimer timer;
+    timer.start();
+    // Leptonica reports every refused operation on stderr; the engine's own results
+    // already say what went wrong.
+    setMsgSeverity(L_SEVERITY_NONE);
+
+    QString languages = requested.isEmpty() ? QStringLiteral("eng") : requested;
+    std::unique_ptr<Engine> first = startEngine(languages);
+    if (!first) {
+        return QStringLiteral("Couldn't load the text-recognition data for \"%1\" (is "
+                              "tesseract-ocr-eng installed?)")
+            .arg(languages);
+    }
+    // Where the data lives is known once English has loaded.
+    if (requested.isEmpty()) {
+        const QString wanted =
+            languagesFor(QLocale::system(), QString::fromUtf8(first->GetDatapath()));
+        if (wanted != languages) {
+            if (std::unique_ptr<Engine> both = startEngine(wanted)) {
+                first->End();
+                first = std::move(both);
+                languages = wanted;
+            }
+        }
+    }
+    engine = std::move(first);
+    loaded = languages;
+    started = true;
+    qCDebug(Log::ocr, "engine: Tesseract %s with %s started in %.3fs",
+            tesseract::TessBaseAPI::Version(), qUtf8Printable(languages),
+            timer.nsecsElapsed() / 1e9);
+    return std::nullopt;
+}
+
+void TesseractRecognizer::warmUp() {
+    if (const std::optional<QString> error = start()) {
+        qCWarning(Log::ocr, "engine: %s", qUtf8Printable(*error));
+        return;
+    }
+    recognize(warmUpImage());
+}
+
+RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
+    RecognitionResult result;
+    if (image.isNull() || image.width() < 1 || image.height() < 1)
+        return result;
+    if (std::optional<QString> error = start()) {
+        result.error = std::move(error);
+        return result;
+    }
+
+    const cv::Mat gray = gray::fromImage(image, kMaxRecognitionPixels);
+    if (gray.empty())
+        return result;
+
+    // The network reads dark text on a light ground. Its own remedy is to run every line it
+    // is unsure of a second time inverted, which doubles the cost of light-on-dark text;
+    // turning a dark image over once is cheaper and reads as well. (The engine still
+    // retries single lines, which rescues light text on a dark button in a light window.)
+    int background = medianLuminance(gray);
+    const bool dark = background < kDarkBackground;
+    cv::Mat page;
+    if (dark) {
+        cv::bitwise_not(gray, page);
+        background = 255 - background;
+    } else {
+        page = gray;
+    }
+    cv::Mat padded;
+    cv::copyMakeBorder(page, padded, kMargin, kMargin, kMargin, kMargin,
+                       cv::BORDER_CONSTANT | cv::BORDER_ISOLATED, cv::Scalar::all(background));
+
+    engine->SetImage(padded.data, padded.cols, padded.rows, 1, int(padded.step));
+    if (engine->Recognize(nullptr) != 0) {
+        engine->Clear();
+        result.error = QStringLiteral("Tesseract could not recognise the image");
+        return result;
+    }
+    result.observations = textLines(*engine, page.size());
+    engine->Clear();
+    qCDebug(Log::ocr, "engine: %zu line(s)%s", result.observations.size(),
+            dark ? ", dark background inverted" : "");
+    return result;
+}
+
+std::unique_ptr<TextRecognizer> makeDefaultRecognizer() {
+    return std::make_unique<TesseractRecognizer>();
+}
+
+} // namespace ocr

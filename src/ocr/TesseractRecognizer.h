@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TextRecognizer.h"
+
+#include <QLocale>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace ocr {
+
+// Tesseract's LSTM engine with its installed data and dictionaries. The engine starts on
+// first use (or warmUp) and is reused for every image; one instance serves one thread at a
+// time.
+class TesseractRecognizer : public TextRecognizer {
+public:
+    // languages is Tesseract's list ("deu+eng"); empty means English plus the language of
+    // the user's locale when its data is installed.
+    explicit TesseractRecognizer(QString languages = {});
+    ~TesseractRecognizer() override;
+    TesseractRecognizer(const TesseractRecognizer&) = delete;
+    TesseractRecognizer& operator=(const TesseractRecognizer&) = delete;
+
+    // One observation per text line, its text as the only candidate.
+    RecognitionResult recognize(const QImage& image) override;
+    // The engine's version as major * 10000 + minor * 100 + patch (5.3.0 gives 50300).
+    long revision() const override;
+    // Starts the engine and runs it once over a small image, so that the first real
+    // recognition costs no more than any later one.
+    void warmUp() override;
+
+    // The languages in use once the engine has started, else the ones asked for.
+    QString languages() const;
+
+    // The list for a user in locale: that locale's language first when dataDirectory holds
+    // its data, then English.
+    static QString languagesFor(const QLocale& locale, const QString& dataDirectory);
+
+private:
+    std::optional<QString> start();
+
+    std::unique_ptr<tesseract::TessBaseAPI> engine;
+    QString requested;
+    QString loaded;
+    bool started = false;
+};
+
+// The recogniser the application and lettrix-ocr use.
+std::unique_ptr<TextRecognizer> makeDefaultRecognizer();
+
+} // namespace ocr

@@ -1,0 +1,220 @@
+#include "TesseractRecognizer.h"
+
+#include "OCRService.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QMutex>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <future>
+
+namespace {
+
+struct Style {
+    QString family;
+    int pixelSize = 12;
+    bool dark = false;
+    int scale = 1;
+};
+
+// Lines of text as a screen shows them: the given font at its pixel size, on a window
+// background, at the display's scale (2: every logical pixel is 2 x 2 device pixels).
+QImage render(const QStringList& lines, const Style& style) {
+    QFont font(style.family);
+    font.setPixelSize(style.pixelSize);
+    const QFontMetrics metrics(font);
+    int width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    const int lineHeight = metrics.lineSpacing() + 2;
+    const QSize logical(width + 24, int(lines.size()) * lineHeight + 12);
+    QImage image(logical * style.scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(style.scale);
+    image.fill(style.dark ? QColor(0x24, 0x24, 0x24) : QColor(0xfa, 0xfa, 0xfa));
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(style.dark ? QColor(0xde, 0xdd, 0xda) : QColor(0x24, 0x1f, 0x31));
+    int baseline = 6 + metrics.ascent();
+    for (const QString& line : lines) {
+        painter.drawText(12, baseline, line);
+        baseline += lineHeight;
+    }
+    return image;
+}
+
+QImage filled(QSize size, QImage::Format format, QColor colour) {
+    QImage image(size, format);
+    image.fill(colour);
+    return image;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Style)
+
+class TesseractRecognizerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<OCRService> service;
+
+    std::optional<QString> recognize(const QImage& image, int timeoutMs = 60000) {
+        auto done = std::make_shared<std::promise<std::optional<QString>>>();
+        std::future<std::optional<QString>> result = done->get_future();
+        service->recognizeText(
+            image, [done](std::optional<QString> text) { done->set_value(std::move(text)); });
+        if (result.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready) {
+            qWarning("recognition did not finish in %d ms", timeoutMs);
+            return QStringLiteral("<timeout>");
+        }
+        return result.get();
+    }
+
+private slots:
+    void initTestCase() {
+        for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono"}) {
+            QFont font(family);
+            QVERIFY2(QFontInfo(font).family() == family,
+                     qPrintable(QStringLiteral("font %1 is not installed").arg(family)));
+        }
+        service = std::make_unique<OCRService>(ocr::makeDefaultRecognizer());
+        service->warmUp();
+    }
+
+    void cleanupTestCase() { service.reset(); }
+
+    // Clean screen text comes back exactly, line by line, light or dark, at 1x and 2x.
+    void renderedText_data() {
+        QTest::addColumn<Style>("style");
+        QTest::addColumn<QStringList>("lines");
+        const QString sans = QStringLiteral("DejaVu Sans");
+        const QString mono = QStringLiteral("DejaVu Sans Mono");
+        const QStringList dialog{"Open the file you saved yesterday",
+                                 "Recent documents appear first"};
+        QTest::newRow("sans 13 light 1x") << Style{sans, 13, false, 1} << dialog;
+        QTest::newRow("sans 13 dark 1x") << Style{sans, 13, true, 1} << dialog;
+        QTest::newRow("sans 11 light 1x")
+            << Style{sans, 11, false, 1} << QStringList{"Last modified on 12 March 2024 at 09:41"};
+        QTest::newRow("sans 14 dark 1x")
+            << Style{sans, 14, true, 1}
+            << QStringList{"Downloads finished", "3 files, 24.5 MB in total"};
+        QTest::newRow("sans 12 light 2x")
+            << Style{sans, 12, false, 2}
+            << QStringList{"The quick brown fox jumps over the lazy dog.",
+                           "Pack my box with five dozen liquor jugs!",
+                           "How vexingly quick daft zebras jump."};
+        QTest::newRow("sans 12 dark 2x")
+            << Style{sans, 12, true, 2} << QStringList{"Connected to the network Home"};
+        QTest::newRow("mono 12 dark 1x")
+            << Style{mono, 12, true, 1} << QStringList{"$ make test", "All 4 tests passed"};
+        QTest::newRow("mono 13 light 1x")
+            << Style{mono, 13, false, 1} << QStringList{"int total = count * 2;", "return total;"};
+        QTest::newRow("mono 14 light 2x")
+            << Style{mono, 14, false, 2}
+            << QStringList{"for (int i = 0; i < 10; ++i)", "    sum += values[i];"};
+    }
+    void renderedText() {
+        QFETCH(Style, style);
+        QFETCH(QStringList, lines);
+        const std::optional<QString> text = recognize(render(lines, style));
+        QVERIFY(text);
+        QStringList expected;
+        for (const QString& line : lines)
+            expected << line.simplified();
+        QCOMPARE(text->split('\n'), expected);
+    }
+
+    // Nothing to read, or an awkward shape: nothing or text, in bounded time, and the
+    // engine goes on working afterwards.
+    void awkwardImages_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QString>("text"); // null: nothing
+        QTest::newRow("null") << QImage() << QString();
+        QTest::newRow("1 x 1") << filled({1, 1}, QImage::Format_RGB32, Qt::black) << QString();
+        QTest::newRow("all black")
+            << filled({800, 600}, QImage::Format_RGB32, Qt::black) << QString();
+        QTest::newRow("all white")
+            << filled({800, 600}, QImage::Format_RGB32, Qt::white) << QString();
+        QTest::newRow("20000 px wide strip")
+            << filled({20000, 30}, QImage::Format_RGB32, Qt::white) << QString();
+        QImage strip = filled({20000, 40}, QImage::Format_RGB32, Qt::white);
+        {
+            QPainter p(&strip);
+            QFont font("DejaVu Sans");
+            font.setPixelSize(14);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(20, 26, "Status bar message");
+        }
+        QTest::newRow("20000 px wide strip with text")
+            << strip << QStringLiteral("Status bar message");
+        QImage huge(20000, 20000, QImage::Format_Mono);
+        huge.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        huge.fill(0);
+        QTest::newRow("20000 x 20000 white") << huge << QString();
+    }
+    void awkwardImages() {
+        QFETCH(QImage, image);
+        QFETCH(QString, text);
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<QString> got = recognize(image);
+        qInfo("%s: %lld ms", QTest::currentDataTag(), timer.elapsed());
+        QCOMPARE(got.has_value(), !text.isNull());
+        if (got)
+            QCOMPARE(*got, text);
+        QCOMPARE(recognize(render({"Still reading"}, {"DejaVu Sans", 13, false, 1})),
+                 std::optional<QString>("Still reading"));
+    }
+
+    // English always; the user's language when its data is there.
+    void languages_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QString>("languages");
+        QTest::newRow("English") << "en_GB" << QStringList{"eng", "deu"} << "eng";
+        QTest::newRow("C") << "C" << QStringList{"eng"} << "eng";
+        QTest::newRow("German, installed") << "de_DE" << QStringList{"eng", "deu"} << "deu+eng";
+        QTest::newRow("German, missing") << "de_AT" << QStringList{"eng", "fra"} << "eng";
+        QTest::newRow("French") << "fr_CA" << QStringList{"fra"} << "fra+eng";
+        QTest::newRow("Czech") << "cs_CZ" << QStringList{"ces"} << "ces+eng";
+        QTest::newRow("Chinese, simplified")
+            << "zh_CN" << QStringList{"chi_sim", "chi_tra"} << "chi_sim+eng";
+        QTest::newRow("Chinese, Taiwan")
+            << "zh_TW" << QStringList{"chi_sim", "chi_tra"} << "chi_tra+eng";
+        QTest::newRow("Serbian, Latin")
+            << "sr_Latn_RS" << QStringList{"srp", "srp_latn"} << "srp_latn+eng";
+        QTest::newRow("Norwegian") << "nb_NO" << QStringList{"nor"} << "nor+eng";
+    }
+    void languages() {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, languages);
+        QTemporaryDir data;
+        for (const QString& code : installed) {
+            QFile file(data.filePath(code + ".traineddata"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(ocr::TesseractRecognizer::languagesFor(QLocale(locale), data.path()), languages);
+    }
+
+    void revisionIsTheEngineVersion() {
+        ocr::TesseractRecognizer recognizer(QStringLiteral("eng"));
+        const long revision = recognizer.revision();
+        QVERIFY2(revision >= 40000 && revision < 1000000, qPrintable(QString::number(revision)));
+    }
+
+    void missingDataIsAnError() {
+        ocr::TesseractRecognizer recognizer(QStringLiteral("xxx_not_installed"));
+        const ocr::RecognitionResult result =
+            recognizer.recognize(render({"Hello"}, {"DejaVu Sans", 13, false, 1}));
+        QVERIFY(result.error);
+        QVERIFY(result.observations.empty());
+    }
+};
+
+QTEST_MAIN(TesseractRecognizerTest)
+#include "TesseractRecognizerTest.moc"
