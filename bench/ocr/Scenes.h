@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <vector>
+
+// Screen-like images with the text they show, drawn with Qt in the DejaVu fonts.
+struct Scene {
+    QString name;  // kind and scale, "paragraph@1x"
+    QString kind;  // "paragraph"
+    int scale = 1; // device pixels per logical pixel
+    QImage image;
+    QString truth; // the lines a reader sees, joined by line feeds
+};
+
+// Every kind at 1x and at 2x.
+std::vector<Scene> makeScenes();
