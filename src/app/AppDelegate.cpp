@@ -100,6 +100,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // Stands for the window-will-close observer: every close of a top-level window.
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+
+    // The recogniser starts on its own thread now, so the first capture is as quick as any.
+    ocrService->warmUp();
     return true;
 }
 
