@@ -99,6 +99,7 @@ void HotkeyManager::install(const Shortcut& shortcut) {
         return;
     }
     hotKeyRef = key;
+    qCInfo(Log::hotkey, "registered shortcut %s", qUtf8Printable(display));
     setRegistrationError(std::nullopt);
 }
 

@@ -1,0 +1,336 @@
+// The whole road as the user feels it, with the real app on a private display.
+//   bench_road            release-to-clipboard latency against the shell pipeline,
+//                         and start-up to a working shortcut
+//   bench_road --soak N   N captures in a row: memory, threads, windows and grabs
+// Prints figures; never fails on them.
+#include "Board.h"
+#include "Desktop.h"
+#include "LettrixProcess.h"
+#include "X11TestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <xcb/xcb.h>
+
+using namespace Desktop;
+
+namespace {
+
+const Board kParagraph{
+    QRect(200, 150, 640, 260),
+    false,
+    14,
+    {QStringLiteral("Every morning the small harbour wakes before the town does."),
+     QStringLiteral("Fishing boats come back with the tide and the gulls follow them"),
+     QStringLiteral("in long loops over the grey water. By seven the cafe on the"),
+     QStringLiteral("corner has its chairs out, and the baker has sold half of the"),
+     QStringLiteral("first batch. Visitors arrive around ten, mostly on foot from"),
+     QStringLiteral("the station, and walk the length of the pier to the old light."),
+     QStringLiteral("The museum opens at eleven and closes at four in the winter."),
+     QStringLiteral("Tickets cost 6 euros for adults and children enter for free."),
+     QStringLiteral("In the afternoon the wind turns and the boats go out again."),
+     QStringLiteral("Nobody seems to be in a hurry, and that is the whole point.")}};
+
+const Board kSmall{QRect(1000, 150, 460, 100),
+                   true,
+                   16,
+                   {QStringLiteral("Soak test line one: 12 apples."),
+                    QStringLiteral("Soak test line two: 34 pears.")}};
+
+const QString kSentinel = QStringLiteral("before");
+
+// The monotonic clock, as the app's "%{time boot}" log stamps read it.
+qint64 now() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+struct Stats {
+    double median, p90, min, max;
+};
+
+Stats stats(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[qMin(v.size() - 1, int(q * (v.size() - 1) + 0.5))]; };
+    return {at(0.5), at(0.9), v.first(), v.last()};
+}
+
+void printRow(const char* name, const QList<double>& v, int exact) {
+    const Stats s = stats(v);
+    std::printf("%-38s %8.0f %8.0f %8.0f %8.0f   %d/%lld exact\n", name, s.median, s.p90, s.min,
+                s.max, exact, qlonglong(v.size()));
+}
+
+// Waits until the clipboard holds something other than `before`; returns the time
+// of the last ownership change and the text, or -1 after the timeout.
+std::pair<qint64, QString> waitForClipboardChange(const QString& before, int timeoutMs) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QEventLoop loop;
+    qint64 changedAt = -1;
+    QString text;
+    auto conn =
+        QObject::connect(clipboard, &QClipboard::changed, &loop, [&](QClipboard::Mode mode) {
+            if (mode != QClipboard::Clipboard)
+                return;
+            const qint64 at = now();
+            const QString current = clipboard->text();
+            if (!current.isEmpty() && current != before) {
+                changedAt = at;
+                text = current;
+                loop.quit();
+            }
+        });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(conn);
+    return {changedAt, text};
+}
+
+bool resetClipboard() {
+    setClipboard(kSentinel);
+    QElapsedTimer t;
+    t.start();
+    while (QGuiApplication::clipboard()->text() != kSentinel) {
+        if (t.elapsed() > 5000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+bool openSelection(LettrixProcess& app) {
+    const int from = app.lines().size();
+    if (!pressKeys(QStringLiteral("shift+super+9")))
+        return false;
+    if (app.waitFor(QRegularExpression("startCapture: begin"), from, 10000) < 0)
+        return false;
+    return waitUntil([] { return !visibleWindows(QStringLiteral("Lettrix selection")).isEmpty(); },
+                     10000);
+}
+
+// One capture of `board`; returns release-to-clipboard milliseconds, or -1.
+double captureOnce(LettrixProcess& app, const Board& board, bool* exact) {
+    if (!resetClipboard() || !openSelection(app))
+        return -1;
+    const QPoint from = board.frame.topLeft() + QPoint(3, 3);
+    const QPoint to = board.frame.bottomRight() - QPoint(3, 3);
+    if (!drag(from, to, false))
+        return -1;
+    const qint64 released = now();
+    releaseButton();
+    const auto [changedAt, text] = waitForClipboardChange(kSentinel, 30000);
+    if (changedAt < 0)
+        return -1;
+    *exact = text == board.text();
+    return double(changedAt - released);
+}
+
+double pipelineOnce(const Board& board, const QString& environment, bool* exact) {
+    if (!resetClipboard())
+        return -1;
+    const QRect r = board.frame.adjusted(3, 3, -3, -3);
+    const QString command =
+        QStringLiteral("%1 import -window root -crop %2x%3+%4+%5 png:- | %1 tesseract - - "
+                       "2>/dev/null | xclip -selection clipboard")
+            .arg(environment)
+            .arg(r.width())
+            .arg(r.height())
+            .arg(r.x())
+            .arg(r.y());
+    const qint64 started = now();
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    const auto [changedAt, text] = waitForClipboardChange(kSentinel, 60000);
+    shell.waitForFinished();
+    if (changedAt < 0)
+        return -1;
+    *exact = text.trimmed() == board.text();
+    return double(changedAt - started);
+}
+
+void latency(int runs) {
+    QProcess boards;
+    if (!showBoards(boards, {kParagraph})) {
+        std::printf("text board did not start\n");
+        return;
+    }
+    LettrixProcess app;
+    app.start();
+    if (app.waitFor(QRegularExpression("warm-up done")) < 0) {
+        std::printf("lettrix did not warm up\n");
+        return;
+    }
+
+    QList<double> lettrix, pipeline, pipelineCapped;
+    int lettrixExact = 0, pipelineExact = 0, cappedExact = 0;
+    for (int i = 0; i < runs; ++i) {
+        bool exact = false;
+        const double ms = captureOnce(app, kParagraph, &exact);
+        if (ms >= 0) {
+            lettrix << ms;
+            lettrixExact += exact;
+        }
+        // Let the banner go before the pipeline runs, so each has the machine alone.
+        app.waitFor(QRegularExpression("dismiss completion"), app.lines().size() - 1, 5000);
+        double p = pipelineOnce(kParagraph, QString(), &exact);
+        if (p >= 0) {
+            pipeline << p;
+            pipelineExact += exact;
+        }
+        p = pipelineOnce(kParagraph, QStringLiteral("OMP_THREAD_LIMIT=1"), &exact);
+        if (p >= 0) {
+            pipelineCapped << p;
+            cappedExact += exact;
+        }
+    }
+    std::printf("Release to clipboard, 10-line paragraph %dx%d px at 1x, %d runs (ms)\n",
+                kParagraph.frame.width() - 6, kParagraph.frame.height() - 6, runs);
+    std::printf("%-38s %8s %8s %8s %8s\n", "", "median", "p90", "min", "max");
+    if (!lettrix.isEmpty())
+        printRow("lettrix (mouse release -> clipboard)", lettrix, lettrixExact);
+    if (!pipeline.isEmpty())
+        printRow("import | tesseract | xclip", pipeline, pipelineExact);
+    if (!pipelineCapped.isEmpty())
+        printRow("same, OMP_THREAD_LIMIT=1", pipelineCapped, cappedExact);
+    if (!lettrix.isEmpty() && !pipeline.isEmpty())
+        std::printf("lettrix / pipeline (medians): %.2f\n",
+                    stats(lettrix).median / stats(pipeline).median);
+}
+
+void startup(int runs) {
+    QList<double> toShortcut;
+    for (int i = 0; i < runs; ++i) {
+        LettrixProcess app;
+        const qint64 started = now();
+        app.start();
+        const int line = app.waitFor(QRegularExpression("registered shortcut"), 0, 20000);
+        if (line >= 0 && app.lineTime(line) >= 0)
+            toShortcut << double(app.lineTime(line) - started);
+        app.waitFor(QRegularExpression("warm-up done"), 0, 20000);
+        app.stop();
+    }
+    std::printf("\nStart to a registered shortcut, %d launches (ms)\n", runs);
+    if (!toShortcut.isEmpty())
+        printRow("process start -> shortcut grabbed", toShortcut, int(toShortcut.size()));
+}
+
+// Resident memory and thread count of a process, from /proc.
+std::pair<long, long> residentKbAndThreads(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    long rss = -1, threads = -1;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                rss = line.mid(6).trimmed().split(' ').first().toLong();
+            else if (line.startsWith("Threads:"))
+                threads = line.mid(8).trimmed().toLong();
+        }
+    }
+    return {rss, threads};
+}
+
+int lettrixWindows() {
+    return X11TestSupport::output(
+               QStringLiteral("xwininfo -root -children | grep -c '\"lettrix\"'"))
+        .trimmed()
+        .toInt();
+}
+
+// Whether Escape can be grabbed by someone else, i.e. nobody holds it.
+bool escapeIsFree() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        return false;
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_keycode_t escape = 9; // evdev Escape + 8
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_grab_key_checked(c, 1, root, 0, escape, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    const bool free = error == nullptr;
+    free ? void() : std::free(error);
+    xcb_disconnect(c);
+    return free;
+}
+
+void soak(int captures) {
+    QProcess boards;
+    if (!showBoards(boards, {kSmall})) {
+        std::printf("text board did not start\n");
+        return;
+    }
+    LettrixProcess app;
+    app.start();
+    if (app.waitFor(QRegularExpression("warm-up done")) < 0) {
+        std::printf("lettrix did not warm up\n");
+        return;
+    }
+    const qint64 pid = app.process().processId();
+    const auto [idleRss, idleThreads] = residentKbAndThreads(pid);
+    const int idleWindows = lettrixWindows();
+    std::printf("idle after start-up: RSS %.1f MB, %ld threads, %d X windows\n", idleRss / 1024.0,
+                idleThreads, idleWindows);
+
+    int failed = 0, wrong = 0;
+    QElapsedTimer clock;
+    clock.start();
+    long afterFirst = -1;
+    for (int i = 1; i <= captures; ++i) {
+        bool exact = false;
+        if (captureOnce(app, kSmall, &exact) < 0)
+            ++failed;
+        else if (!exact)
+            ++wrong;
+        if (i == 1) {
+            // The first capture sets up the banner and the clipboard for good.
+            app.waitFor(QRegularExpression("dismiss completion"), app.lines().size() - 1, 5000);
+            afterFirst = residentKbAndThreads(pid).first;
+        }
+        if (i % 50 == 0)
+            std::printf("after %3d captures: RSS %.1f MB (%.0f s)\n", i,
+                        residentKbAndThreads(pid).first / 1024.0, clock.elapsed() / 1000.0);
+        std::fflush(stdout);
+    }
+    app.waitFor(QRegularExpression("dismiss completion"), app.lines().size() - 1, 5000);
+    waitUntil([] { return visibleWindows(QStringLiteral("Lettrix")).isEmpty(); }, 5000);
+    const auto [endRss, endThreads] = residentKbAndThreads(pid);
+    std::printf("after %d captures (%d failed, %d not exact): RSS %.1f MB (%+.1f MB since idle, "
+                "%+.1f MB since the first capture), %ld threads, %d X windows, %lld visible\n",
+                captures, failed, wrong, endRss / 1024.0, (endRss - idleRss) / 1024.0,
+                (endRss - afterFirst) / 1024.0, endThreads, lettrixWindows(),
+                qlonglong(visibleWindows(QStringLiteral("Lettrix")).size() +
+                          visibleWindows(QStringLiteral("Lettrix selection")).size()));
+    std::printf("Escape grab released: %s\n", escapeIsFree() ? "yes" : "NO");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    const QStringList args = qapp.arguments();
+    const qsizetype soakAt = args.indexOf(QStringLiteral("--soak"));
+    if (soakAt >= 0) {
+        soak(soakAt + 1 < args.size() ? args[soakAt + 1].toInt() : 300);
+        return 0;
+    }
+    latency(12);
+    startup(10);
+    return 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+// The real lettrix executable with a home, configuration and runtime directory
+// of its own and all log channels on. Its log lines are kept for the test to read.
+class LettrixProcess {
+public:
+    // `home` is shared when given, so that two processes see the same user.
+    explicit LettrixProcess(const QString& home = QString());
+    ~LettrixProcess();
+
+    QString home() const { return homeDir; }
+    QString runtimeDir() const { return homeDir + QStringLiteral("/run"); }
+    QString configDir() const { return homeDir + QStringLiteral("/config"); }
+
+    bool start();
+    void stop();
+    QProcess& process() { return *proc; }
+
+    // Every log line so far, oldest first, as "category: message".
+    QStringList lines();
+    // When line `index` was written, in milliseconds of the monotonic clock
+    // (CLOCK_MONOTONIC).
+    qint64 lineTime(int index) const { return times.value(index, -1); }
+    // Index of the first line at or after `from` that matches, or -1.
+    int find(const QRegularExpression& pattern, int from = 0);
+    // Waits (running the event loop) until a line at or after `from` matches;
+    // returns its index, or -1 after `timeoutMs`.
+    int waitFor(const QRegularExpression& pattern, int from = 0, int timeoutMs = 30000);
+
+private:
+    void readLog();
+
+    std::unique_ptr<QTemporaryDir> ownDir;
+    QString homeDir;
+    std::unique_ptr<QProcess> proc;
+    QStringList log;
+    QList<qint64> times;
+    QByteArray partial;
+};

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs the build into a staging prefix, checks what lands where, then starts
+# the installed app from its desktop entry with a bare environment (as a desktop
+# session would) and checks that the capture shortcut works and the OCR engine's
+# threads are capped. Runs under scripts/with-xvfb.
+#   installed-app.sh BUILD_DIR
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+prefix="$work/prefix with space"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/lettrix bin/lettrix-ocr share/applications/com.lx.lettrix.desktop \
+         share/icons/hicolor/scalable/apps/com.lx.lettrix.svg; do
+  [[ -e "$prefix/$f" ]] || fail "$f is not installed"
+done
+entry="$prefix/share/applications/com.lx.lettrix.desktop"
+desktop-file-validate "$entry" || fail "the desktop entry does not validate"
+grep -qx 'Categories=Utility;' "$entry" || fail "Categories"
+grep -qx 'Terminal=false' "$entry" || fail "Terminal"
+grep -qx 'Icon=com.lx.lettrix' "$entry" || fail "Icon"
+grep -qxF "Exec=\"$prefix/bin/lettrix\"" "$entry" || fail "Exec: $(grep ^Exec= "$entry")"
+"$prefix/bin/lettrix-ocr" --version >/dev/null || fail "installed lettrix-ocr does not run"
+
+# A staged install (DESTDIR) still names the final location.
+DESTDIR="$work/stage" cmake --install "$build" --prefix /opt/lettrix >/dev/null
+grep -qxF 'Exec="/opt/lettrix/bin/lettrix"' "$work/stage/opt/lettrix/share/applications/com.lx.lettrix.desktop" \
+  || fail "DESTDIR leaked into Exec"
+
+# Start from the desktop entry with nothing but what a session provides.
+home="$work/home"
+mkdir -p "$home/run" && chmod 700 "$home/run"
+env -i DISPLAY="$DISPLAY" HOME="$home" XDG_RUNTIME_DIR="$home/run" PATH=/usr/bin:/bin \
+  gio launch "$entry" >/dev/null 2>&1 || fail "gio could not launch the entry"
+
+for _ in $(seq 1 200); do
+  [[ -s $home/run/lettrix.lock ]] && break
+  sleep 0.05
+done
+pid=$(cat "$home/run/lettrix.lock" 2>/dev/null || true)
+[[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || fail "lettrix did not start from the entry"
+[[ $(readlink "/proc/$pid/exe") == "$prefix/bin/lettrix" ]] || fail "runs $(readlink "/proc/$pid/exe")"
+tr '\0' '\n' <"/proc/$pid/environ" | grep -qx 'OMP_THREAD_LIMIT=[0-9]*' \
+  || fail "the OCR engine's thread count is not capped"
+
+# The default shortcut opens the selection; Escape closes it.
+overlays() { xdotool search --onlyvisible --name '^Lettrix selection$' 2>/dev/null | wc -l; }
+for _ in $(seq 1 20); do
+  xdotool key shift+super+9
+  for _ in $(seq 1 60); do
+    [[ $(overlays) -ge 1 ]] && break 2
+    sleep 0.05
+  done
+done
+[[ $(overlays) -ge 1 ]] || fail "the shortcut did not open the selection"
+xdotool key Escape
+for _ in $(seq 1 100); do
+  [[ $(overlays) -eq 0 ]] && break
+  sleep 0.05
+done
+[[ $(overlays) -eq 0 ]] || fail "Escape did not close the selection"
+
+echo "installed app: ok"
