@@ -20,7 +20,11 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -296,4 +300,11 @@ void AppDelegate::report(const std::optional<QString>& text) {
         bannerManager->show(QStringLiteral("❌"), QStringLiteral("Recognition failed"),
                             SystemColors::red());
     }
+    // Recognition leaves tens of megabytes free in the allocator's per-thread heaps;
+    // hand them back rather than sit on them between captures.
+    QTimer::singleShot(0, this, [] {
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    });
 }
