@@ -3,16 +3,20 @@
 #include "BannerManager.h"
 #include "HotkeyManager.h"
 #include "Log.h"
+#include "MenuBarMenu.h"
 #include "OCRService.h"
 #include "PrivateFile.h"
 #include "ScreenSelectionController.h"
 #include "SettingsView.h"
+#include "SettingsWindow.h"
+#include "SymbolImage.h"
 #include "SystemColors.h"
 #include "TextRecognizer.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QEvent>
 #include <QImageWriter>
@@ -33,7 +37,9 @@ double now() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-QByteArray seconds(double value) { return QByteArray::number(value, 'f', 3); }
+QByteArray seconds(double value) {
+    return QByteArray::number(value, 'f', 3);
+}
 
 QByteArray describe(const QRectF& r) {
     return QStringLiteral("(%1, %2, %3, %4)")
@@ -138,47 +144,93 @@ void AppDelegate::windowWillClose() {
 }
 
 void AppDelegate::startScreenRecordingPermissionWatcher() {
+    // At most one watcher: a new start replaces the running one.
     screenRecordingWatcher = std::make_unique<QTimer>();
     screenRecordingWatcher->setInterval(1000);
+    QTimer* timer = screenRecordingWatcher.get();
     QPointer<AppDelegate> weak(this);
-    connect(screenRecordingWatcher.get(), &QTimer::timeout, this, [weak] {
+    connect(timer, &QTimer::timeout, this, [weak, timer] {
         if (!weak || !weak->services.permission->preflightScreenCapture())
             return;
-        qCInfo(Log::app, "screen recording permission granted");
-        weak->screenRecordingWatcher->stop();
-        weak->screenRecordingWatcher.reset();
+        timer->stop();
+        // Not from inside the timer's own signal: the granted step frees the timer.
+        QMetaObject::invokeMethod(
+            qApp,
+            [weak] {
+                qCInfo(Log::app, "screen recording permission: GRANTED — relaunching to apply");
+                if (weak)
+                    weak->screenRecordingGranted();
+            },
+            Qt::QueuedConnection);
     });
-    screenRecordingWatcher->start();
+    timer->start();
+}
+
+void AppDelegate::screenRecordingGranted() {
+    screenRecordingWatcher.reset();
+    relaunchSelf();
+}
+
+// The new instance waits for our single-instance slot (see platform::Relauncher); we
+// end 0.3 s after its launch was reported, also when it failed, so that a relaunch
+// never leaves two instances running.
+void AppDelegate::relaunchSelf() {
+    services.relauncher->launchNewInstance([](const std::optional<QString>& error) {
+        if (error) {
+            qCWarning(Log::app, "relaunchSelf: NSWorkspace.openApplication failed: %s",
+                      qUtf8Printable(*error));
+        }
+        QTimer::singleShot(300, qApp, [] { QCoreApplication::quit(); });
+    });
 }
 
 void AppDelegate::setupStatusItem() {
-    menuBarMenu = std::make_unique<QMenu>();
+    statusItem = std::make_unique<QSystemTrayIcon>();
+    statusItem->setIcon(SymbolImage::templateIcon(QStringLiteral("text.viewfinder")));
+    statusItem->setToolTip(QStringLiteral("Lettrix"));
+
+    menuBarMenu = std::make_unique<MenuBarMenu>();
     QPointer<AppDelegate> weak(this);
-    menuBarMenu->addAction(QStringLiteral("Capture Text…"), [weak] {
+    menuBarMenu->onCapture = [weak] {
         if (weak)
             weak->startCapture();
-    });
-    menuBarMenu->addAction(QStringLiteral("Settings…"), [weak] {
+    };
+    menuBarMenu->onPreferences = [weak] {
         if (weak)
             weak->openSettings();
-    });
-    menuBarMenu->addSeparator();
-    menuBarMenu->addAction(QStringLiteral("Quit Lettrix"), qApp, &QCoreApplication::quit);
-    statusItem = std::make_unique<QSystemTrayIcon>();
-    statusItem->setIcon(QIcon::fromTheme(QStringLiteral("edit-find")));
-    statusItem->setToolTip(QStringLiteral("Lettrix"));
-    statusItem->setContextMenu(menuBarMenu.get());
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        statusItem->show();
+    };
+    menuBarMenu->onQuit = [] { QCoreApplication::quit(); };
+
+    statusItem->setContextMenu(menuBarMenu->menu());
+    // A click on the item opens the menu too, not only the context click.
+    connect(statusItem.get(), &QSystemTrayIcon::activated, this,
+            [weak](QSystemTrayIcon::ActivationReason reason) {
+                if (weak && reason == QSystemTrayIcon::Trigger)
+                    weak->menuBarMenu->menu()->popup(QCursor::pos());
+            });
+    // Also when no tray is there yet: Qt docks the item once one appears.
+    statusItem->show();
+
+    menuBarMenu->applyShortcut(hotkeyManager->shortcut());
+    QPointer<MenuBarMenu> menu(menuBarMenu.get());
+    QObject::disconnect(shortcutObservation);
+    shortcutObservation = connect(
+        hotkeyManager.get(), &HotkeyManager::shortcutChanged, menuBarMenu.get(),
+        [menu](const Shortcut& shortcut) {
+            if (menu)
+                menu->applyShortcut(shortcut);
+        },
+        Qt::QueuedConnection);
 }
 
 void AppDelegate::openSettings() {
-    if (!settingsWindow) {
-        settingsWindow = std::make_unique<SettingsView>(*hotkeyManager);
-        settingsWindow->setWindowTitle(QStringLiteral("Lettrix — Settings"));
-        settingsWindow->setFixedSize(480, 360);
-    }
     setActivationPolicy(ActivationPolicy::Regular);
+    if (!settingsWindow) {
+        settingsWindow = std::make_unique<SettingsView>(*hotkeyManager, *services.permission,
+                                                        *services.relauncher, *services.loginItems);
+        SettingsWindow::dress(*settingsWindow);
+    }
+    settingsWindow->setWindowState(settingsWindow->windowState() & ~Qt::WindowMinimized);
     settingsWindow->show();
     settingsWindow->raise();
     settingsWindow->activateWindow();

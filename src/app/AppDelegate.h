@@ -13,11 +13,12 @@
 
 class BannerManager;
 class HotkeyManager;
+class MenuBarMenu;
 class OCRService;
-class QMenu;
 class QSystemTrayIcon;
 class QWidget;
 class ScreenSelectionController;
+class SettingsView;
 
 namespace ocr {
 class TextRecognizer;
@@ -32,7 +33,8 @@ public:
     // settings window alone decides whether Lettrix counts as a regular application.
     enum class ActivationPolicy { Regular = 0, Accessory = 1 };
 
-    AppDelegate(platform::PlatformServices services, std::unique_ptr<ocr::TextRecognizer> recognizer);
+    AppDelegate(platform::PlatformServices services,
+                std::unique_ptr<ocr::TextRecognizer> recognizer);
     ~AppDelegate() override;
 
     // The launch sequence. Returns false when another instance already runs; the caller
@@ -49,7 +51,10 @@ public:
     HotkeyManager& hotkeys() const { return *hotkeyManager; }
     BannerManager& banner() const { return *bannerManager; }
     ScreenSelectionController* currentSelection() const { return selectionController.get(); }
-    QWidget* settings() const { return settingsWindow.get(); }
+    SettingsView* settings() const { return settingsWindow.get(); }
+    QSystemTrayIcon* trayIcon() const { return statusItem.get(); }
+    MenuBarMenu* menu() const { return menuBarMenu.get(); }
+    bool isWatchingScreenRecording() const { return screenRecordingWatcher != nullptr; }
 
     // Where every capture is written: the user's private runtime directory when there
     // is one, else the temporary directory.
@@ -66,6 +71,8 @@ private:
     void endSelection();
     void windowWillClose();
     void startScreenRecordingPermissionWatcher();
+    void screenRecordingGranted();
+    void relaunchSelf();
     void setupStatusItem();
 
     platform::PlatformServices services;
@@ -74,11 +81,12 @@ private:
     std::unique_ptr<BannerManager> bannerManager;
     std::unique_ptr<OCRService> ocrService;
     std::unique_ptr<QSystemTrayIcon> statusItem;
-    std::unique_ptr<QMenu> menuBarMenu;
+    std::unique_ptr<MenuBarMenu> menuBarMenu;
     std::unique_ptr<ScreenSelectionController> selectionController;
     std::vector<std::unique_ptr<ScreenSelectionController>> finishedSelections;
-    std::unique_ptr<QWidget> settingsWindow;
+    std::unique_ptr<SettingsView> settingsWindow;
     std::unique_ptr<QTimer> screenRecordingWatcher;
+    QMetaObject::Connection shortcutObservation;
 
     ActivationPolicy policy = ActivationPolicy::Regular;
 };

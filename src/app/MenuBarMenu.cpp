@@ -74,6 +74,10 @@ QIcon MenuBarMenu::symbol(const QString& name) {
     return SymbolImage::templateIcon(name);
 }
 
+void MenuBarMenu::applyShortcut(const Shortcut& shortcut) {
+    applyKeyEquivalent(Shortcut::menuKeyEquivalentFor(shortcut.keyCode), shortcut.modifierFlagsRaw);
+}
+
 void MenuBarMenu::applyKeyEquivalent(const QString& keyEquivalent, std::uint64_t modifierFlagsRaw) {
     // Only the device-independent modifier bits take part, and none without a key.
     const std::uint64_t modifiers = keyEquivalent.isEmpty() ? 0 : modifierFlagsRaw & 0xFFFF0000;

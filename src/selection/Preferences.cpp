@@ -11,4 +11,10 @@ bool dimBackground() {
     return settings.value(dimBackgroundKey).toBool();
 }
 
+void setDimBackground(bool dim) {
+    QSettings settings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"));
+    settings.setValue(dimBackgroundKey, dim);
+    settings.sync();
+}
+
 } // namespace Preferences

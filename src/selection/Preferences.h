@@ -9,5 +9,7 @@ inline const QString dimBackgroundKey = QStringLiteral("LTRX.dimBackground");
 
 // Whether the screen is veiled while selecting; on unless the user turned it off.
 bool dimBackground();
+// Stores the choice at once, so that the next selection sees it.
+void setDimBackground(bool dim);
 
 } // namespace Preferences

@@ -1,3 +1,38 @@
 #include "SettingsView.h"
 
-SettingsView::SettingsView(HotkeyManager&, QWidget* parent) : QWidget(parent) {}
+#include "AboutTab.h"
+#include "GeneralTab.h"
+#include "PermissionsTab.h"
+#include "SymbolImage.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+SettingsView::SettingsView(HotkeyManager& hotkeyManager, platform::PermissionService& permission,
+                           platform::Relauncher& relauncher, platform::LoginItemService& loginItems,
+                           QWidget* parent)
+    : QWidget(parent), tabWidget(new QTabWidget(this)),
+      generalPage(new GeneralTab(hotkeyManager, loginItems)),
+      permissionsPage(new PermissionsTab(permission, relauncher)), aboutPage(new AboutTab) {
+    setFixedSize(480, 360);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabWidget);
+
+    // The tab order follows Tab.
+    tabWidget->addTab(generalPage, SymbolImage::templateIcon(QStringLiteral("gearshape")),
+                      tr("General"));
+    tabWidget->addTab(permissionsPage, SymbolImage::templateIcon(QStringLiteral("lock.shield")),
+                      tr("Permissions"));
+    tabWidget->addTab(aboutPage, SymbolImage::templateIcon(QStringLiteral("info.circle")),
+                      tr("About"));
+    tabWidget->setCurrentIndex(int(Tab::General));
+}
+
+SettingsView::Tab SettingsView::selection() const {
+    return Tab(tabWidget->currentIndex());
+}
+
+void SettingsView::setSelection(Tab tab) {
+    tabWidget->setCurrentIndex(int(tab));
+}

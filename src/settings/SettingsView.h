@@ -2,11 +2,41 @@
 
 #include <QWidget>
 
+class AboutTab;
+class GeneralTab;
 class HotkeyManager;
+class PermissionsTab;
+class QTabWidget;
 
-// The content of the settings window.
+namespace platform {
+class LoginItemService;
+class PermissionService;
+class Relauncher;
+} // namespace platform
+
+// The content of the settings window: the General, Permissions and About pages under
+// a tab bar, 480 × 360. It opens on General; the page chosen last stays chosen for as
+// long as the view lives.
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsView(HotkeyManager& hotkeyManager, QWidget* parent = nullptr);
+    enum class Tab { General, Permissions, About };
+
+    SettingsView(HotkeyManager& hotkeyManager, platform::PermissionService& permission,
+                 platform::Relauncher& relauncher, platform::LoginItemService& loginItems,
+                 QWidget* parent = nullptr);
+
+    Tab selection() const;
+    void setSelection(Tab tab);
+
+    QTabWidget* tabs() const { return tabWidget; }
+    GeneralTab* general() const { return generalPage; }
+    PermissionsTab* permissions() const { return permissionsPage; }
+    AboutTab* about() const { return aboutPage; }
+
+private:
+    QTabWidget* tabWidget;
+    GeneralTab* generalPage;
+    PermissionsTab* permissionsPage;
+    AboutTab* aboutPage;
 };

@@ -1,0 +1,85 @@
+#include "GeneralTab.h"
+
+#include "CheckboxToggle.h"
+#include "HotkeyManager.h"
+#include "LaunchAtLoginToggle.h"
+#include "Preferences.h"
+#include "SettingsLook.h"
+#include "ShortcutRecorderField.h"
+#include "ShortcutRecorderView.h"
+#include "WarningRow.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QVBoxLayout* section(QVBoxLayout* root, const QString& title, int spacing, QWidget* parent) {
+    auto* stack = new QVBoxLayout;
+    stack->setSpacing(spacing);
+    stack->addWidget(SettingsLook::label(title, 13, QFont::Medium, false, parent));
+    root->addLayout(stack);
+    return stack;
+}
+
+} // namespace
+
+GeneralTab::GeneralTab(HotkeyManager& hotkeyManager, platform::LoginItemService& loginItems,
+                       QWidget* parent)
+    : QWidget(parent), hotkeyManager(hotkeyManager),
+      recorderField(ShortcutRecorderView::create(hotkeyManager, this)),
+      reset(new QPushButton(tr("Reset"), this)),
+      hintLabel(SettingsLook::label(tr("Click the field and press the key combination you want."),
+                                    11, QFont::Normal, true, this)),
+      warning(new WarningRow(this)),
+      dim(new CheckboxToggle(tr("Dim background while selecting"),
+                             tr("Darkens the rest of the screen to highlight the selection area."),
+                             this)),
+      startup(new LaunchAtLoginToggle(loginItems, this)) {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(24, 24, 24, 24);
+    root->setSpacing(20);
+
+    QVBoxLayout* shortcut = section(root, tr("Keyboard shortcut"), 10, this);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    recorderField->setFixedSize(200, 28);
+    row->addWidget(recorderField, 0, Qt::AlignVCenter);
+    row->addWidget(reset, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    shortcut->addLayout(row);
+    hintLabel->setWordWrap(true);
+    shortcut->addWidget(hintLabel);
+    shortcut->addWidget(warning);
+
+    root->addWidget(SettingsLook::divider(this));
+
+    QVBoxLayout* selection = section(root, tr("Selection"), 8, this);
+    selection->addWidget(dim);
+
+    root->addWidget(SettingsLook::divider(this));
+
+    QVBoxLayout* startupSection = section(root, tr("Startup"), 8, this);
+    startupSection->addWidget(startup);
+
+    root->addStretch(1);
+
+    connect(reset, &QPushButton::clicked, this,
+            [this] { this->hotkeyManager.updateShortcut(Shortcut::defaultShortcut()); });
+    connect(&hotkeyManager, &HotkeyManager::registrationErrorChanged, this,
+            &GeneralTab::showRegistrationError);
+    showRegistrationError(hotkeyManager.registrationError());
+
+    dim->checkBox()->setChecked(Preferences::dimBackground());
+    connect(dim->checkBox(), &QCheckBox::toggled, this, &Preferences::setDimBackground);
+}
+
+// An empty sentence still means registration failed, so the row shows even then.
+void GeneralTab::showRegistrationError(const std::optional<QString>& error) {
+    if (error)
+        warning->setMessage(*error);
+    warning->setVisible(error.has_value());
+}
