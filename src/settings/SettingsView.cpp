@@ -5,6 +5,7 @@
 #include "PermissionsTab.h"
 #include "SymbolImage.h"
 
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -19,8 +20,18 @@ SettingsView::SettingsView(HotkeyManager& hotkeyManager, platform::PermissionSer
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabWidget);
 
+    // With a registration error shown, the General page is taller than the window: it
+    // scrolls then rather than squeezing its rows.
+    auto* generalScroll = new QScrollArea;
+    generalScroll->setFrameShape(QFrame::NoFrame);
+    generalScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    generalScroll->setWidgetResizable(true);
+    generalScroll->setWidget(generalPage);
+    generalScroll->viewport()->setAutoFillBackground(false);
+    generalPage->setAutoFillBackground(false);
+
     // The tab order follows Tab.
-    tabWidget->addTab(generalPage, SymbolImage::templateIcon(QStringLiteral("gearshape")),
+    tabWidget->addTab(generalScroll, SymbolImage::templateIcon(QStringLiteral("gearshape")),
                       tr("General"));
     tabWidget->addTab(permissionsPage, SymbolImage::templateIcon(QStringLiteral("lock.shield")),
                       tr("Permissions"));

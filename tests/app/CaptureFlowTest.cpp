@@ -5,6 +5,7 @@
 #include "FakeRecognizer.h"
 #include "HotkeyManager.h"
 #include "ScreenSelectionController.h"
+#include "SettingsView.h"
 
 #include <QApplication>
 #include <QClipboard>
