@@ -1,0 +1,232 @@
+#include "SettingsView.h"
+
+#include "AboutTab.h"
+#include "CheckboxToggle.h"
+#include "FakePlatform.h"
+#include "GeneralTab.h"
+#include "HotkeyManager.h"
+#include "ImageChecks.h"
+#include "Preferences.h"
+#include "ShortcutRecorderField.h"
+#include "WarningRow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// X keycodes (evdev + 8) of the keys the tests press.
+constexpr quint32 XKeyJ = 44, XKeyK = 45;
+constexpr std::uint64_t ControlOption = Shortcut::Control | Shortcut::Option;
+
+QSettings userDefaults() {
+    return QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"));
+}
+
+// A settings view on fakes, shown as a window.
+struct Window {
+    FakePlatform fakes;
+    platform::PlatformServices services = fakes.take();
+    std::unique_ptr<HotkeyManager> manager;
+    std::unique_ptr<SettingsView> view;
+
+    // taken: combinations another application holds before the view opens.
+    explicit Window(const QList<Shortcut>& taken = {}) {
+        for (const Shortcut& s : taken)
+            fakes.hotkeys->taken.push_back(
+                {s.keyCode, HotkeyManager::carbonModifierFlags(s.modifierFlagsRaw)});
+        manager = std::make_unique<HotkeyManager>(*services.hotkeys);
+        manager->install(manager->shortcut());
+        view = std::make_unique<SettingsView>(*manager, *services.permission, *services.relauncher,
+                                              *services.loginItems);
+        view->show();
+    }
+
+    GeneralTab* general() const { return view->general(); }
+
+    // Records a combination in the field as the user would: a click, then the keys.
+    void record(int key, Qt::KeyboardModifiers modifiers, quint32 xKeycode) {
+        ShortcutRecorderField* field = general()->recorder();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(field->isRecording());
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, xKeycode, 0, 0);
+        QApplication::sendEvent(field, &press);
+        QVERIFY(!field->isRecording());
+    }
+
+    // The combinations registered with the desktop now, as shortcuts' key and mask.
+    QList<std::pair<std::uint32_t, std::uint32_t>> registered() const {
+        QList<std::pair<std::uint32_t, std::uint32_t>> out;
+        for (const auto& [ref, r] : fakes.hotkeys->registrations)
+            out << std::make_pair(r.keyCode, r.modifiers);
+        return out;
+    }
+};
+
+std::pair<std::uint32_t, std::uint32_t> combination(const Shortcut& s) {
+    return {s.keyCode, HotkeyManager::carbonModifierFlags(s.modifierFlagsRaw)};
+}
+
+} // namespace
+
+class SettingsViewTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir config;
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
+
+    void init() { userDefaults().clear(); }
+
+    void tabsInOrderOpeningOnGeneral() {
+        Window w;
+        QTabWidget* tabs = w.view->tabs();
+        QCOMPARE(w.view->size(), QSize(480, 360));
+        QCOMPARE(tabs->count(), 3);
+        const QStringList labels = {"General", "Permissions", "About"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(tabs->tabText(i), labels[i]);
+            QVERIFY2(ImageChecks::visiblePixels(tabs->tabIcon(i)) > 20, qPrintable(labels[i]));
+        }
+        QCOMPARE(w.view->selection(), SettingsView::Tab::General);
+        QVERIFY(w.general()->isVisible());
+
+        // Choosing a tab with the pointer shows its page and becomes the selection.
+        QTabBar* bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        QCOMPARE(w.view->selection(), SettingsView::Tab::About);
+        QVERIFY(w.view->about()->isVisible());
+        QVERIFY(!w.general()->isVisible());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QCOMPARE(w.view->selection(), SettingsView::Tab::General);
+        QVERIFY(w.general()->isVisible());
+        QCOMPARE(w.view->size(), QSize(480, 360));
+    }
+
+    void generalPageTexts() {
+        Window w;
+        QStringList texts;
+        for (const QLabel* l : w.general()->findChildren<QLabel*>())
+            texts << l->text();
+        for (const char* expected :
+             {"Keyboard shortcut", "Click the field and press the key combination you want.",
+              "Selection", "Startup"})
+            QVERIFY2(texts.contains(expected), expected);
+        QCOMPARE(w.general()->recorder()->size(), QSize(200, 28));
+        QCOMPARE(w.general()->resetButton()->text(), QStringLiteral("Reset"));
+        QCOMPARE(w.general()->dimToggle()->title(),
+                 QStringLiteral("Dim background while selecting"));
+        QCOMPARE(w.general()->dimToggle()->description(),
+                 QStringLiteral("Darkens the rest of the screen to highlight the selection area."));
+        QVERIFY(!w.general()->warningRow()->isVisible()); // registered without trouble
+    }
+
+    // Reset gives the manager the default shortcut, which it assigns, stores and
+    // registers, also when that is what it has already.
+    void resetAssignsStoresAndRegisters_data() {
+        QTest::addColumn<bool>("alreadyDefault");
+        QTest::newRow("from another shortcut") << false;
+        QTest::newRow("already the default") << true;
+    }
+    void resetAssignsStoresAndRegisters() {
+        QFETCH(bool, alreadyDefault);
+        Window w;
+        if (!alreadyDefault)
+            w.manager->updateShortcut(Shortcut{40, ControlOption});
+        userDefaults().remove(HotkeyManager::SettingsKey); // so that the store shows
+        const QList<platform::HotkeyService::HotKeyRef> before = [&] {
+            QList<platform::HotkeyService::HotKeyRef> refs;
+            for (const auto& [ref, r] : w.fakes.hotkeys->registrations)
+                refs << ref;
+            return refs;
+        }();
+        QSignalSpy assigned(w.manager.get(), &HotkeyManager::shortcutChanged);
+
+        QTest::mouseClick(w.general()->resetButton(), Qt::LeftButton);
+
+        QCOMPARE(assigned.size(), 1);
+        QCOMPARE(w.manager->shortcut(), Shortcut::defaultShortcut());
+        QCOMPARE(userDefaults().value(HotkeyManager::SettingsKey).toByteArray(),
+                 Shortcut::defaultShortcut().toJson());
+        QCOMPARE(w.registered(), QList({combination(Shortcut::defaultShortcut())}));
+        QVERIFY(!before.contains(w.fakes.hotkeys->registrations.begin()->first)); // anew
+        QCOMPARE(w.general()->recorder()->shortcut(), Shortcut::defaultShortcut());
+    }
+
+    // A combination that another application holds stays chosen and stored, and the
+    // manager's sentence shows under the hint until a free combination registers.
+    void warningRowWhileRegistrationFails() {
+        const Shortcut held{40, ControlOption}; // ⌃⌥K
+        Window w({held});
+        WarningRow* row = w.general()->warningRow();
+        QVERIFY(!row->isVisible());
+
+        w.record(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, XKeyK);
+        QCOMPARE(w.manager->shortcut(), held);
+        QCOMPARE(w.general()->recorder()->shortcut(), held);
+        QCOMPARE(userDefaults().value(HotkeyManager::SettingsKey).toByteArray(), held.toJson());
+        QVERIFY(w.manager->registrationError());
+        QVERIFY(w.manager->registrationError()->contains("is already taken"));
+        QVERIFY(row->isVisible());
+        QCOMPARE(row->message(), *w.manager->registrationError());
+        // Under the hint, inside the page.
+        QVERIFY(row->geometry().top() >= w.general()->hint()->geometry().bottom());
+
+        w.record(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier, XKeyJ); // ⌃⌥J is free
+        QCOMPARE(w.manager->shortcut(), (Shortcut{38, ControlOption}));
+        QCOMPARE(w.manager->registrationError(), std::nullopt);
+        QVERIFY(!row->isVisible());
+        QCOMPARE(w.registered(), QList({combination(Shortcut{38, ControlOption})}));
+    }
+
+    void warningAlreadyPresentWhenThePageOpens() {
+        Window w({Shortcut::defaultShortcut()});
+        QVERIFY(w.general()->warningRow()->isVisible());
+        QCOMPARE(w.general()->warningRow()->message(), *w.manager->registrationError());
+    }
+
+    void dimmingShowsAndWritesTheStoredChoice_data() {
+        QTest::addColumn<QVariant>("stored"); // invalid: no value under the key
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("no value") << QVariant() << true;
+        QTest::newRow("on") << QVariant(true) << true;
+        QTest::newRow("off") << QVariant(false) << false;
+    }
+    void dimmingShowsAndWritesTheStoredChoice() {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, checked);
+        if (stored.isValid())
+            userDefaults().setValue(Preferences::dimBackgroundKey, stored);
+        Window w;
+        QCheckBox* box = w.general()->dimToggle()->checkBox();
+        QCOMPARE(box->isChecked(), checked);
+
+        // A click on the label flips it, and the file holds the new value at once.
+        QTest::mouseClick(w.general()->dimToggle(), Qt::LeftButton);
+        QCOMPARE(box->isChecked(), !checked);
+        const QString file = userDefaults().fileName();
+        QSettings onDisk(file, QSettings::IniFormat);
+        QCOMPARE(onDisk.value(Preferences::dimBackgroundKey).toBool(), !checked);
+        QCOMPARE(Preferences::dimBackground(), !checked);
+    }
+};
+
+QTEST_MAIN(SettingsViewTest)
+#include "SettingsViewTest.moc"
