@@ -180,7 +180,7 @@ void AppDelegate::relaunchSelf() {
             qCWarning(Log::app, "relaunchSelf: NSWorkspace.openApplication failed: %s",
                       qUtf8Printable(*error));
         }
-        QTimer::singleShot(300, qApp, [] { QCoreApplication::quit(); });
+        QTimer::singleShot(300, Qt::PreciseTimer, qApp, [] { QCoreApplication::quit(); });
     });
 }
 

@@ -9,8 +9,7 @@ std::optional<QImage> FakeScreenCapture::capture(const QRectF& rect) {
     requests << rect;
     if (fail)
         return std::nullopt;
-    QImage image(int(std::ceil(rect.width())), int(std::ceil(rect.height())),
-                 QImage::Format_RGB32);
+    QImage image(int(std::ceil(rect.width())), int(std::ceil(rect.height())), QImage::Format_RGB32);
     image.fill(fill);
     return image;
 }
@@ -56,7 +55,9 @@ int FakeHotkeyService::registerHotKey(std::uint32_t keyCode, std::uint32_t modif
     return Success;
 }
 
-void FakeHotkeyService::unregisterHotKey(HotKeyRef ref) { registrations.erase(ref); }
+void FakeHotkeyService::unregisterHotKey(HotKeyRef ref) {
+    registrations.erase(ref);
+}
 
 bool FakeHotkeyService::press(std::uint32_t keyCode, std::uint32_t modifiers) {
     for (const auto& [ref, r] : registrations) {
@@ -93,7 +94,9 @@ std::optional<QString> FakeLoginItemService::disable() {
 void FakeRelauncher::launchNewInstance(Completion completion) {
     ++launches;
     QTimer::singleShot(0, QCoreApplication::instance(),
-                       [completion = std::move(completion), error = failure] {
+                       [completion = std::move(completion), error = failure, report = onReport] {
+                           if (report)
+                               report();
                            if (completion)
                                completion(error);
                        });
@@ -125,4 +128,6 @@ FakePlatform::FakePlatform() {
     services.relauncher = std::move(relaunch);
 }
 
-platform::PlatformServices FakePlatform::take() { return std::move(services); }
+platform::PlatformServices FakePlatform::take() {
+    return std::move(services);
+}

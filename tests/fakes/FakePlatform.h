@@ -3,6 +3,7 @@
 #include "PlatformServices.h"
 
 #include <QList>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -48,8 +49,8 @@ public:
     };
     std::vector<std::pair<HandlerRef, Handler>> handlers; // oldest first
     std::map<HotKeyRef, Registration> registrations;
-    int installStatus = Success;   // returned by installHandler
-    int registerStatus = Success;  // returned by registerHotKey
+    int installStatus = Success;  // returned by installHandler
+    int registerStatus = Success; // returned by registerHotKey
     // Combinations held by "another application": registering them gives HotKeyExists.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> taken;
 
@@ -98,6 +99,7 @@ public:
     void launchNewInstance(Completion completion) override;
     int launches = 0;
     std::optional<QString> failure; // reported to the completion when set
+    std::function<void()> onReport; // runs just before the completion
 };
 
 // A full set of fakes, with typed pointers for the test to drive them.
