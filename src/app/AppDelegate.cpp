@@ -186,7 +186,10 @@ void AppDelegate::relaunchSelf() {
 
 void AppDelegate::setupStatusItem() {
     statusItem = std::make_unique<QSystemTrayIcon>();
-    statusItem->setIcon(SymbolImage::templateIcon(QStringLiteral("text.viewfinder")));
+    // The viewfinder on its own coloured tile: Linux panels do not recolour a tray
+    // picture to suit themselves, and a glyph in the window text colour all but
+    // vanishes on a dark panel.
+    statusItem->setIcon(SymbolImage::applicationIcon());
     statusItem->setToolTip(QStringLiteral("Lettrix"));
 
     menuBarMenu = std::make_unique<MenuBarMenu>();
