@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "DesktopServices.h"
 #include "EngineThreads.h"
+#include "QuitOnSignals.h"
 #include "TesseractRecognizer.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Lettrix"));
     QApplication::setApplicationName(QStringLiteral("Lettrix"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QuitOnSignals quitOnSignals;
 
     AppDelegate delegate(platform::makeDesktopServices(), ocr::makeDefaultRecognizer());
     if (!delegate.applicationDidFinishLaunching())

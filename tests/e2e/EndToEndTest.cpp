@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QSettings>
 #include <QTest>
+#include <csignal>
 #include <sys/stat.h>
 
 using namespace Desktop;
@@ -195,6 +196,26 @@ private slots:
         QCOMPARE(second.find(re("registered shortcut")), -1);
         QCOMPARE(app->process().state(), QProcess::Running);
         captureAndCheck(*app, kLightPrimary, QStringLiteral("shift+super+9"));
+    }
+
+    // Logging out or Ctrl+C in a terminal ends the app as its Quit item does.
+    void terminationSignalsEndNormally_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void terminationSignalsEndNormally() {
+        QFETCH(int, signal);
+        LettrixProcess lettrix;
+        QVERIFY(lettrix.start());
+        // The shortcut itself belongs to the instance the other tests use.
+        QVERIFY(lettrix.waitFor(re("lettrix.hotkey: installing shortcut")) >= 0);
+        QCOMPARE(::kill(pid_t(lettrix.process().processId()), signal), 0);
+        QVERIFY(lettrix.process().waitForFinished(10000));
+        QCOMPARE(lettrix.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(lettrix.process().exitCode(), 0);
+        QVERIFY(lettrix.find(re("lettrix.app: applicationWillTerminate")) >= 0);
     }
 
     // A shortcut chosen in an earlier session is the one that works at start.

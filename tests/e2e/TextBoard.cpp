@@ -58,8 +58,8 @@ private:
     std::function<void()> painted;
 };
 
-std::optional<Panel> parsePanel(const QString& spec, const QString& text) {
-    const QStringList f = spec.split(QLatin1Char(','));
+std::optional<Panel> parsePanel(const QString& geometry, const QString& text) {
+    const QStringList f = geometry.split(QLatin1Char(','));
     if (f.size() != 6)
         return std::nullopt;
     Panel panel;
