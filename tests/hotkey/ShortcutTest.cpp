@@ -124,6 +124,9 @@ private slots:
         QTest::newRow("Left") << 123u << chars({0xF702});
         QTest::newRow("Right") << 124u << chars({0xF703});
         QTest::newRow("Home has none") << 0x73u << QString();
+        QTest::newRow("End has none") << 0x77u << QString();
+        QTest::newRow("F13 has none") << 0x69u << QString();
+        QTest::newRow("F20 has none") << 0x5Au << QString();
         QTest::newRow("position without a key") << 0x34u << QString();
         QTest::newRow("above 65535") << 65536u + 40u << QString();
     }
