@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -165,27 +164,39 @@ double pipelineOnce(const Board& board, const QString& environment, bool* exact)
     if (changedAt < 0)
         return -1;
     // The tool separates the blocks it finds with empty lines; the words are what count.
-    *exact = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char('\n')) ==
-             board.text();
+    *exact =
+        text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char('\n')) == board.text();
     return double(changedAt - started);
 }
 
-void latency(int runs) {
+// The text on screen and the app started and warmed up, both ended with the scene.
+struct Scene {
     QProcess boards;
-    auto closeBoards = qScopeGuard([&] {
+    LettrixProcess app;
+
+    bool start(const Board& board) {
+        if (!showBoards(boards, {board})) {
+            std::printf("text board did not start\n");
+            return false;
+        }
+        if (!app.start() || app.waitFor(QRegularExpression("warm-up done")) < 0) {
+            std::printf("lettrix did not warm up\n");
+            return false;
+        }
+        return true;
+    }
+    ~Scene() {
+        app.stop();
         boards.kill();
         boards.waitForFinished();
-    });
-    if (!showBoards(boards, {kParagraph})) {
-        std::printf("text board did not start\n");
-        return;
     }
-    LettrixProcess app;
-    app.start();
-    if (app.waitFor(QRegularExpression("warm-up done")) < 0) {
-        std::printf("lettrix did not warm up\n");
+};
+
+void latency(int runs) {
+    Scene scene;
+    if (!scene.start(kParagraph))
         return;
-    }
+    LettrixProcess& app = scene.app;
 
     QList<double> lettrix, pipeline, pipelineCapped;
     int lettrixExact = 0, pipelineExact = 0, cappedExact = 0;
@@ -278,21 +289,10 @@ bool escapeIsFree() {
 }
 
 void soak(int captures) {
-    QProcess boards;
-    auto closeBoards = qScopeGuard([&] {
-        boards.kill();
-        boards.waitForFinished();
-    });
-    if (!showBoards(boards, {kSmall})) {
-        std::printf("text board did not start\n");
+    Scene scene;
+    if (!scene.start(kSmall))
         return;
-    }
-    LettrixProcess app;
-    app.start();
-    if (app.waitFor(QRegularExpression("warm-up done")) < 0) {
-        std::printf("lettrix did not warm up\n");
-        return;
-    }
+    LettrixProcess& app = scene.app;
     const qint64 pid = app.process().processId();
     const auto [idleRss, idleThreads] = residentKbAndThreads(pid);
     const int idleWindows = lettrixWindows();
