@@ -246,7 +246,8 @@ void AppDelegate::startCapture() {
     }
     qCInfo(Log::app, "startCapture: begin (passive overlay)");
     selectionController = std::make_unique<ScreenSelectionController>(
-        *services.hotkeys, *services.cursor, *services.screenCapture, services.compositorRunning);
+        *services.hotkeys, *services.cursor, *services.screenCapture, services.compositorRunning,
+        DisplaySource::screens(), services.windowSurfaces.get());
 
     QPointer<AppDelegate> weak(this);
     selectionController->onSelection = [weak](const QRectF& rect) {

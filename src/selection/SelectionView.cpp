@@ -3,6 +3,7 @@
 #include "Log.h"
 #include "Preferences.h"
 #include "SystemColors.h"
+#include "WindowSurface.h"
 
 #include <QCursor>
 #include <QFontDatabase>
@@ -51,9 +52,10 @@ QSizeF measure(const QString& text) {
 
 } // namespace
 
-SelectionView::SelectionView(QSize size, QImage backdropImage, QWidget* parent)
+SelectionView::SelectionView(QSize size, QImage backdropImage, QWidget* parent,
+                             std::unique_ptr<platform::WindowSurface> surfaceToPaint)
     : QWidget(parent), dimEnabled(Preferences::dimBackground()),
-      backdrop(std::move(backdropImage)) {
+      backdrop(std::move(backdropImage)), surface(std::move(surfaceToPaint)) {
     resize(size);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -63,6 +65,15 @@ SelectionView::SelectionView(QSize size, QImage backdropImage, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (!backdrop.isNull() && size.width() > 0)
         backdrop.setDevicePixelRatio(double(backdrop.width()) / size.width());
+    if (surface && size.width() > 0)
+        surface->image().setDevicePixelRatio(double(surface->image().width()) / size.width());
+}
+
+SelectionView::~SelectionView() = default;
+
+// Painted into the surface there is no engine to give; Qt's default answer would warn.
+QPaintEngine* SelectionView::paintEngine() const {
+    return surface ? nullptr : QWidget::paintEngine();
 }
 
 const QFont& SelectionView::badgeFont() {
@@ -199,9 +210,28 @@ QRegion SelectionView::decorationRegion(const std::optional<QRectF>& rect) const
 }
 
 void SelectionView::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
+    if (!surface) {
+        QPainter painter(this);
+        paint(painter, event->region());
+        return;
+    }
+    QImage& image = surface->image();
+    const double scale = image.devicePixelRatio();
+    QRegion pixels;
+    {
+        QPainter painter(&image);
+        // What Qt's backing store would clip to: translucent strokes are never laid twice.
+        painter.setClipRegion(event->region());
+        paint(painter, event->region());
+    }
+    for (const QRect& r : event->region())
+        pixels |= QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
+                      .toAlignedRect();
+    surface->flush(pixels);
+}
+
+void SelectionView::paint(QPainter& painter, const QRegion& dirty) const {
     const double h = height();
-    const QRegion dirty = event->region();
     const Layout l = layout();
 
     // A translucent window's backing store comes cleared to transparent; an opaque one

@@ -6,7 +6,12 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace platform {
+class WindowSurface;
+}
 
 // The content of one overlay: covers a whole display, draws the veil with its hole,
 // the selection's border, a crosshair through the pointer and the size badge, and turns
@@ -17,7 +22,11 @@ class SelectionView : public QWidget {
 public:
     // backdrop: what the display showed just before the overlay appeared, painted under
     // the veil when no compositor can make the window translucent; null otherwise.
-    SelectionView(QSize size, QImage backdrop, QWidget* parent = nullptr);
+    // surface: where to paint instead of Qt's backing store, covering the parent window,
+    // which paints on screen; null to paint through Qt.
+    SelectionView(QSize size, QImage backdrop, QWidget* parent = nullptr,
+                  std::unique_ptr<platform::WindowSurface> surface = nullptr);
+    ~SelectionView() override;
 
     // (rectangle, false) when a rectangle is committed, (none, true) on cancellation.
     // May be called more than once; the controller keeps only the first.
@@ -35,6 +44,7 @@ public:
     static const QFont& badgeFont();
 
 protected:
+    QPaintEngine* paintEngine() const override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -42,6 +52,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void paint(QPainter& painter, const QRegion& dirty) const;
     void mouseDown(QPointF p);
     void mouseDragged(QPointF p);
     void mouseUp();
@@ -60,4 +71,5 @@ private:
     std::optional<QPointF> cursorPosition;
     const bool dimEnabled;
     QImage backdrop;
+    std::unique_ptr<platform::WindowSurface> surface;
 };
