@@ -106,9 +106,9 @@ struct Appearance {
 Appearance appear(bool composited, platform::X11CursorService& cursor,
                   platform::HotkeyService& hotkeys, platform::X11ScreenCapture& capture,
                   platform::WindowSurfaces* surfaces) {
-    ScreenSelectionController controller(hotkeys, cursor, capture,
-                                         [composited] { return composited; },
-                                         DisplaySource::screens(), surfaces);
+    ScreenSelectionController controller(
+        hotkeys, cursor, capture, [composited] { return composited; }, DisplaySource::screens(),
+        surfaces);
     QElapsedTimer clock;
     clock.start();
     PaintWatch watch(clock);
@@ -147,9 +147,9 @@ void sendMove(QWidget* view, QPointF p, Qt::MouseButtons buttons) {
 std::vector<double> dragSteps(bool composited, platform::X11CursorService& cursor,
                               platform::HotkeyService& hotkeys, platform::X11ScreenCapture& capture,
                               platform::WindowSurfaces* surfaces, double* fullPaint) {
-    ScreenSelectionController controller(hotkeys, cursor, capture,
-                                         [composited] { return composited; },
-                                         DisplaySource::screens(), surfaces);
+    ScreenSelectionController controller(
+        hotkeys, cursor, capture, [composited] { return composited; }, DisplaySource::screens(),
+        surfaces);
     controller.begin();
     SelectionWindow* window = controller.overlayWindows().first();
     while (!window->windowHandle()->isExposed())
@@ -213,7 +213,7 @@ int main(int argc, char** argv) {
     platform::X11WindowSurfaces windowSurfaces;
     platform::WindowSurfaces* surfaces =
         QCoreApplication::arguments().contains(QStringLiteral("--toolkit")) ? nullptr
-                                                                           : &windowSurfaces;
+                                                                            : &windowSurfaces;
 
     std::vector<double> grab, grabClient, grabServer;
     for (int i = 0; i < 15; ++i) {
@@ -260,7 +260,8 @@ int main(int argc, char** argv) {
         report("  CPU of this process until then", clientCpu);
         report("  CPU of the X server until then (10 ms ticks)", serverCpu);
         double full = 0;
-        const std::vector<double> steps = dragSteps(composited, cursor, hotkeys, capture, surfaces, &full);
+        const std::vector<double> steps =
+            dragSteps(composited, cursor, hotkeys, capture, surfaces, &full);
         report("one drag step (event, partial repaint, flush)", steps);
         std::printf("%-52s median %7.2f ms\n", "full repaint of the overlay, for comparison", full);
         QCoreApplication::processEvents();

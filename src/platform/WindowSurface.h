@@ -2,8 +2,8 @@
 
 #include <QImage>
 #include <QRegion>
-#include <qwindowdefs.h>
 #include <memory>
+#include <qwindowdefs.h>
 
 namespace platform {
 

@@ -56,8 +56,8 @@ void ScreenSelectionController::begin() {
         if (!translucent)
             backdrop =
                 capture.capture(QRectF(display.geometry).translated(-origin)).value_or(QImage());
-        auto window = std::make_unique<SelectionWindow>(display, displays, std::move(backdrop),
-                                                        surfaces);
+        auto window =
+            std::make_unique<SelectionWindow>(display, displays, std::move(backdrop), surfaces);
         window->onFinish = [alive, this](std::optional<QRectF> rect, bool cancelled) {
             if (alive)
                 finish(rect, cancelled);

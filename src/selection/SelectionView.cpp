@@ -52,10 +52,9 @@ QSizeF measure(const QString& text) {
 
 } // namespace
 
-SelectionView::SelectionView(QSize size, QImage backdropImage, QWidget* parent,
-                             std::unique_ptr<platform::WindowSurface> surfaceToPaint)
+SelectionView::SelectionView(QSize size, QImage backdropImage, QWidget* parent)
     : QWidget(parent), dimEnabled(Preferences::dimBackground()),
-      backdrop(std::move(backdropImage)), surface(std::move(surfaceToPaint)) {
+      backdrop(std::move(backdropImage)) {
     resize(size);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -65,11 +64,19 @@ SelectionView::SelectionView(QSize size, QImage backdropImage, QWidget* parent,
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (!backdrop.isNull() && size.width() > 0)
         backdrop.setDevicePixelRatio(double(backdrop.width()) / size.width());
-    if (surface && size.width() > 0)
-        surface->image().setDevicePixelRatio(double(surface->image().width()) / size.width());
 }
 
 SelectionView::~SelectionView() = default;
+
+bool SelectionView::paintInto(std::unique_ptr<platform::WindowSurface> target) {
+    if (!target)
+        return false;
+    surface = std::move(target);
+    setAttribute(Qt::WA_PaintOnScreen);
+    if (width() > 0)
+        surface->image().setDevicePixelRatio(double(surface->image().width()) / width());
+    return true;
+}
 
 // Painted into the surface there is no engine to give; Qt's default answer would warn.
 QPaintEngine* SelectionView::paintEngine() const {
@@ -215,16 +222,20 @@ void SelectionView::paintEvent(QPaintEvent* event) {
         paint(painter, event->region());
         return;
     }
+    paintSurface(event->region());
+}
+
+void SelectionView::paintSurface(const QRegion& dirty) {
     QImage& image = surface->image();
     const double scale = image.devicePixelRatio();
     QRegion pixels;
     {
         QPainter painter(&image);
         // What Qt's backing store would clip to: translucent strokes are never laid twice.
-        painter.setClipRegion(event->region());
-        paint(painter, event->region());
+        painter.setClipRegion(dirty);
+        paint(painter, dirty);
     }
-    for (const QRect& r : event->region())
+    for (const QRect& r : dirty)
         pixels |= QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
                       .toAlignedRect();
     surface->flush(pixels);

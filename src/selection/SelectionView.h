@@ -22,11 +22,13 @@ class SelectionView : public QWidget {
 public:
     // backdrop: what the display showed just before the overlay appeared, painted under
     // the veil when no compositor can make the window translucent; null otherwise.
-    // surface: where to paint instead of Qt's backing store, covering the parent window,
-    // which paints on screen; null to paint through Qt.
-    SelectionView(QSize size, QImage backdrop, QWidget* parent = nullptr,
-                  std::unique_ptr<platform::WindowSurface> surface = nullptr);
+    SelectionView(QSize size, QImage backdrop, QWidget* parent = nullptr);
     ~SelectionView() override;
+
+    // From now on paints into surface, which fills this view's own native window, instead
+    // of through Qt's backing store. The parent window must paint on screen. False, and
+    // nothing changes, when surface is null.
+    bool paintInto(std::unique_ptr<platform::WindowSurface> surface);
 
     // (rectangle, false) when a rectangle is committed, (none, true) on cancellation.
     // May be called more than once; the controller keeps only the first.
@@ -53,6 +55,7 @@ protected:
 
 private:
     void paint(QPainter& painter, const QRegion& dirty) const;
+    void paintSurface(const QRegion& dirty);
     void mouseDown(QPointF p);
     void mouseDragged(QPointF p);
     void mouseUp();

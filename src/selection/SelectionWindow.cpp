@@ -35,20 +35,18 @@ SelectionWindow::SelectionWindow(const DisplayInfo& display, const DisplaySource
         setScreen(display.screen);
     setGeometry(display.geometry);
 
-    std::unique_ptr<platform::WindowSurface> surface;
-    if (!backdrop.isNull() && surfaces) {
-        const double dpr = devicePixelRatioF();
-        surface = surfaces->create(winId(), (QSizeF(display.geometry.size()) * dpr).toSize());
-    }
-    if (surface) {
-        // Everything on this window is painted by the view, into the surface.
+    const bool opaque = !backdrop.isNull();
+    content = new SelectionView(display.geometry.size(), std::move(backdrop), this);
+    if (opaque && surfaces) {
+        // Everything on this window is the view's, painted into the surface.
         setAttribute(Qt::WA_PaintOnScreen);
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // Painting on screen gives the view a native window of its own, covering this one.
+        const QSize pixels = (QSizeF(display.geometry.size()) * devicePixelRatioF()).toSize();
+        if (!content->paintInto(surfaces->create(content->winId(), pixels)))
+            setAttribute(Qt::WA_PaintOnScreen, false);
     }
-
-    content = new SelectionView(display.geometry.size(), std::move(backdrop), this,
-                                std::move(surface));
     QPointer<SelectionWindow> weak(this);
     content->onFinish = [weak](std::optional<QRectF> rect, bool cancelled) {
         if (!weak)

@@ -23,8 +23,8 @@ public:
     // paints into a surface from surfaces when it gets one, instead of through Qt's
     // backing store: a fresh full-screen store costs several frames before the first
     // picture, a surface reused from the last selection almost nothing.
-    SelectionWindow(const DisplayInfo& display, const DisplaySource& displays,
-                    QImage backdrop = {}, platform::WindowSurfaces* surfaces = nullptr);
+    SelectionWindow(const DisplayInfo& display, const DisplaySource& displays, QImage backdrop = {},
+                    platform::WindowSurfaces* surfaces = nullptr);
 
     // (rectangle in global top-left coordinates, false), or (none, true).
     std::function<void(std::optional<QRectF>, bool)> onFinish;

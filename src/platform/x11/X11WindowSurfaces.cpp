@@ -71,7 +71,7 @@ public:
         if (x11::connection() != c)
             return;
         const QSize size = segment->pixels;
-        for (const QRect& r : region & QRect(QPoint(0, 0), size)) {
+        for (const QRect& r : region& QRect(QPoint(0, 0), size)) {
             xcb_shm_put_image(c, window, gc, std::uint16_t(size.width()),
                               std::uint16_t(size.height()), std::uint16_t(r.x()),
                               std::uint16_t(r.y()), std::uint16_t(r.width()),
