@@ -20,5 +20,5 @@ function(lettrix_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${labels}" TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "${env};OMP_THREAD_LIMIT=1;LETTRIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    ENVIRONMENT "${env};LETTRIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -30,7 +30,6 @@ struct Options {
     QString only;
     QString writeDir;
     bool cli = true;
-    QString child; // internal: time one scene in this process and print the figures
 };
 
 struct Figures {
@@ -63,6 +62,13 @@ Figures summarise(std::vector<double> wall, std::vector<double> cpu) {
     f.cpu = cpu[cpu.size() / 2];
     return f;
 }
+
+// Wall and processor time of runs, collected one at a time so that runs of different
+// subjects can be interleaved (a machine whose load drifts then burdens them alike).
+struct Samples {
+    std::vector<double> wall, cpu;
+    Figures figures() const { return summarise(wall, cpu); }
+};
 
 // Whitespace is layout, not text: runs of it count as one space.
 QString normalised(const QString& text) {
@@ -122,40 +128,26 @@ public:
         return result.get().value_or(QString());
     }
 
-    Figures time(const QImage& image, int runs, QString* text) {
-        std::vector<double> wall, cpu;
-        for (int i = 0; i < runs; ++i) {
-            const double cpu0 = processCpu();
-            QElapsedTimer timer;
-            timer.start();
-            *text = recognize(image);
-            wall.push_back(timer.nsecsElapsed() / 1e9);
-            cpu.push_back(processCpu() - cpu0);
-        }
-        return summarise(wall, cpu);
-    }
+    // One timed recognition, added to samples.
+    QString time(const QImage& image, Samples& samples);
 
 private:
     OCRService service;
 };
 
-Figures timeCommand(const QString& program, const QStringList& arguments,
-                    const QProcessEnvironment& environment, int runs, QString* output) {
-    std::vector<double> wall, cpu;
-    for (int i = 0; i < runs; ++i) {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        const double cpu0 = childrenCpu();
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, arguments);
-        process.waitForFinished(-1);
-        wall.push_back(timer.nsecsElapsed() / 1e9);
-        cpu.push_back(childrenCpu() - cpu0);
-        if (output)
-            *output = QString::fromUtf8(process.readAllStandardOutput());
-    }
-    return summarise(wall, cpu);
+void timeCommand(const QString& program, const QStringList& arguments,
+                 const QProcessEnvironment& environment, Samples& samples, QString* output) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    const double cpu0 = childrenCpu();
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    samples.wall.push_back(timer.nsecsElapsed() / 1e9);
+    samples.cpu.push_back(childrenCpu() - cpu0);
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QProcessEnvironment environmentWith(const QString& threadLimit) {
@@ -190,38 +182,24 @@ Options parse(const QStringList& args) {
             ++i;
         } else if (a == "--no-cli") {
             o.cli = false;
-        } else if (a == "--child") {
-            o.child = next;
-            ++i;
         }
     }
     return o;
 }
 
-int runChild(const Options& o, const std::vector<Scene>& scenes) {
-    for (const Scene& scene : scenes) {
-        if (scene.name != o.child)
-            continue;
-        Recognition recognition;
-        const double init = recognition.warmUp();
-        QString text;
-        const Figures f = recognition.time(scene.image, o.runs, &text);
-        printf("%f %f %f %f %d\n", f.median, f.p90, f.cpu, init, ocr::engineThreadLimit());
-        return 0;
-    }
-    return 1;
-}
-
 } // namespace
 
+QString Recognition::time(const QImage& image, Samples& samples) {
+    const double cpu0 = processCpu();
+    QElapsedTimer timer;
+    timer.start();
+    QString text = recognize(image);
+    samples.wall.push_back(timer.nsecsElapsed() / 1e9);
+    samples.cpu.push_back(processCpu() - cpu0);
+    return text;
+}
+
 int main(int argc, char** argv) {
-    // The thread-limit comparison below runs children with chosen limits; only the parent
-    // fixes its own.
-    bool child = false;
-    for (int i = 1; i < argc; ++i)
-        child = child || qstrcmp(argv[i], "--child") == 0;
-    if (!child)
-        ocr::limitEngineThreads(argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -232,8 +210,6 @@ int main(int argc, char** argv) {
         if (o.only.isEmpty() || s.name.contains(o.only))
             scenes.push_back(std::move(s));
     }
-    if (!o.child.isEmpty())
-        return runChild(o, makeScenes());
 
     QTemporaryDir temp;
     const QDir dir(o.writeDir.isEmpty() ? temp.path() : o.writeDir);
@@ -245,11 +221,16 @@ int main(int argc, char** argv) {
             truth.write((s.truth + '\n').toUtf8());
     }
 
-    printf("Tesseract %s, OpenMP thread limit %d, %d warm runs (ours), %d runs (tesseract CLI)\n",
-           tesseract::TessBaseAPI::Version(), ocr::engineThreadLimit(), o.runs, o.cliRuns);
+    printf("Tesseract %s, engine's parallel regions %s; %d warm runs (ours), %d runs (tesseract "
+           "CLI), interleaved\n",
+           tesseract::TessBaseAPI::Version(),
+           ocr::engineRunsSerially() ? "on the calling thread" : "on libgomp's threads", o.runs,
+           o.cliRuns);
     printf("Times in ms: median / p90 wall clock, median processor time of all threads.\n");
     printf("CER: character errors per 100 characters (whitespace runs count as one space);\n"
-           "lines: truth lines recognised exactly as lines of their own.\n\n");
+           "lines: truth lines recognised exactly as lines of their own.\n");
+    printf("tesseract: 'tesseract IMAGE -' as a user runs it; OMP=1: the same with "
+           "OMP_THREAD_LIMIT=1.\n\n");
 
     Recognition recognition;
     const double init = recognition.warmUp();
@@ -282,29 +263,34 @@ int main(int argc, char** argv) {
     const QString tool = QStringLiteral("tesseract");
     for (const Scene& s : scenes) {
         const QString file = dir.filePath(s.name + ".png");
-        QString ours;
-        const Figures f = recognition.time(s.image, o.runs, &ours);
+        QString ours, cliText, cliText1;
+        Samples f, c, c1;
+        for (int i = 0; i < std::max(o.runs, o.cli ? o.cliRuns : 0); ++i) {
+            if (i < o.runs)
+                ours = recognition.time(s.image, f);
+            if (o.cli && i < o.cliRuns) {
+                timeCommand(tool, {file, "-"}, environmentWith({}), c, &cliText);
+                timeCommand(tool, {file, "-"}, environmentWith("1"), c1, &cliText1);
+            }
+        }
+        const Figures fo = f.figures();
         const int lines = int(s.truth.split('\n').size());
         QString row = QString("%1 %2 | %3 | %4 %5")
                           .arg(s.name, -17)
                           .arg(QString("%1x%2").arg(s.image.width()).arg(s.image.height()), 9)
-                          .arg(QString("%1/%2/%3").arg(ms(f.median), ms(f.p90), ms(f.cpu)), 20)
+                          .arg(QString("%1/%2/%3").arg(ms(fo.median), ms(fo.p90), ms(fo.cpu)), 20)
                           .arg(QString::number(errorRate(ours, s.truth), 'f', 1), 5)
                           .arg(QString("%1/%2").arg(exactLines(ours, s.truth)).arg(lines), 5);
         if (o.cli) {
-            QString cliText;
-            const Figures c =
-                timeCommand(tool, {file, "-"}, environmentWith({}), o.cliRuns, &cliText);
-            QString cliText1;
-            const Figures c1 =
-                timeCommand(tool, {file, "-"}, environmentWith("1"), o.cliRuns, &cliText1);
+            const Figures fc = c.figures();
+            const Figures fc1 = c1.figures();
             row += QString(" | %1 | %2 %3 | %4 | %5 | %6")
-                       .arg(QString("%1/%2/%3").arg(ms(c.median), ms(c.p90), ms(c.cpu)), 22)
+                       .arg(QString("%1/%2/%3").arg(ms(fc.median), ms(fc.p90), ms(fc.cpu)), 22)
                        .arg(QString::number(errorRate(cliText, s.truth), 'f', 1), 5)
                        .arg(QString("%1/%2").arg(exactLines(cliText, s.truth)).arg(lines), 5)
-                       .arg(QString("%1/%2").arg(ms(c1.median), ms(c1.cpu)), 19)
+                       .arg(QString("%1/%2").arg(ms(fc1.median), ms(fc1.cpu)), 19)
                        .arg(QString::number(errorRate(cliText1, s.truth), 'f', 1), 5)
-                       .arg(QString::number(f.median / c.median, 'f', 2));
+                       .arg(QString::number(fo.median / fc.median, 'f', 2));
         }
         out << row << "\n";
         out.flush();
@@ -315,66 +301,32 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Light on dark against its dark-on-light twin.
-    {
-        out << "\nLight-on-dark cost (median of ours, dark / light twin):\n";
-        const std::vector<Scene> all = makeScenes();
-        for (int scale : {1, 2}) {
-            const Scene* light = nullptr;
-            const Scene* dark = nullptr;
-            for (const Scene& s : all) {
-                if (s.scale == scale && s.kind == "paragraph")
-                    light = &s;
-                if (s.scale == scale && s.kind == "paragraph-dark")
-                    dark = &s;
-            }
-            QString text;
-            const Figures fl = recognition.time(light->image, o.runs, &text);
-            const Figures fd = recognition.time(dark->image, o.runs, &text);
-            out << QString("  paragraph@%1x: light %2 ms, dark %3 ms, ratio %4 (cpu %5)\n")
-                       .arg(scale)
-                       .arg(ms(fl.median), ms(fd.median))
-                       .arg(fd.median / fl.median, 0, 'f', 2)
-                       .arg(fd.cpu / fl.cpu, 0, 'f', 2);
-            out.flush();
+    // Light on dark against its dark-on-light twin, runs alternating.
+    out << "\nLight-on-dark cost (ours, dark / light twin, runs alternating):\n";
+    const std::vector<Scene> all = makeScenes();
+    for (int scale : {1, 2}) {
+        const Scene* light = nullptr;
+        const Scene* dark = nullptr;
+        for (const Scene& s : all) {
+            if (s.scale == scale && s.kind == "paragraph")
+                light = &s;
+            if (s.scale == scale && s.kind == "paragraph-dark")
+                dark = &s;
         }
-    }
-
-    // The engine's OpenMP threads: the same warm recognition in child processes started
-    // with each limit ("unset" is what a process gets without the fix).
-    {
-        out << "\nOpenMP thread limit (paragraph@1x, warm, in a child process):\n";
-        for (const QString& limit : {QString(), QString("1"), QString("2"), QString("4")}) {
-            QProcess process;
-            process.setProcessEnvironment(environmentWith(limit));
-            process.start(QCoreApplication::applicationFilePath(),
-                          {"--child", "paragraph@1x", "--runs", QString::number(o.runs)});
-            process.waitForFinished(-1);
-            const QStringList v = QString::fromUtf8(process.readAllStandardOutput()).split(' ');
-            if (v.size() < 5) {
-                out << "  child failed\n";
-                continue;
-            }
-            out << QString(
-                       "  OMP_THREAD_LIMIT=%1: median %2 ms, p90 %3 ms, cpu %4 ms, start %5 ms\n")
-                       .arg(limit.isEmpty() ? QString("unset") : limit, -5)
-                       .arg(ms(v[0].toDouble()), ms(v[1].toDouble()), ms(v[2].toDouble()),
-                            ms(v[3].toDouble()));
-            out.flush();
+        Samples sl, sd;
+        for (int i = 0; i < o.runs; ++i) {
+            recognition.time(light->image, sl);
+            recognition.time(dark->image, sd);
         }
-    }
-
-    // What the re-execution that sets the limit costs at start-up.
-    {
-        const int runs = std::max(9, o.cliRuns * 2);
-        const Figures set =
-            timeCommand(LETTRIX_OCR_TOOL, {"--version"}, environmentWith("1"), runs, nullptr);
-        const Figures unset =
-            timeCommand(LETTRIX_OCR_TOOL, {"--version"}, environmentWith({}), runs, nullptr);
-        out << QString("\nStart-up of lettrix-ocr --version: %1 ms with the limit already set, "
-                       "%2 ms when it re-executes itself to set it (medians of %3)\n")
-                   .arg(ms(set.median), ms(unset.median))
-                   .arg(runs);
+        const Figures fl = sl.figures();
+        const Figures fd = sd.figures();
+        out << QString("  paragraph@%1x: light %2 ms, dark %3 ms, ratio %4 (cpu %5 / %6 ms, %7)\n")
+                   .arg(scale)
+                   .arg(ms(fl.median), ms(fd.median))
+                   .arg(fd.median / fl.median, 0, 'f', 2)
+                   .arg(ms(fd.cpu), ms(fl.cpu))
+                   .arg(fd.cpu / fl.cpu, 0, 'f', 2);
+        out.flush();
     }
     return 0;
 }

@@ -1,13 +1,11 @@
 #include "AppDelegate.h"
 #include "DesktopServices.h"
-#include "EngineThreads.h"
 #include "QuitOnSignals.h"
 #include "TesseractRecognizer.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    ocr::limitEngineThreads(argv);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Lettrix"));
     QApplication::setApplicationName(QStringLiteral("Lettrix"));

@@ -1,21 +1,18 @@
 #pragma once
 
-// Debian's Tesseract runs its network on OpenMP threads, several per line, and on a
-// machine with few cores the threads spin waiting for one another: recognition gets many
-// times slower. Only OMP_THREAD_LIMIT present in the environment when the OpenMP runtime
-// loads caps them, and the runtime loads with the program, before main.
+// Debian's Tesseract runs its network under OpenMP and opens a parallel region for every
+// time step of every layer, each a few microseconds of work. Several threads per line only
+// spin against one another on a small machine (recognition gets many times slower), and
+// even a team of one costs an allocation and a futex wake-up per region, about a fifth of
+// the recognition time. So the engine runs on the thread that calls it: this library
+// defines the OpenMP entry points the engine calls, and the program that links it takes
+// them in place of libgomp's (the executable is searched first). Each region runs on the
+// calling thread, exactly as OpenMP runs it with a thread limit of one; threads that want
+// parallel recognition run engines of their own.
 namespace ocr {
 
-// The limit a process sets for itself when the user has not chosen one.
-inline constexpr int kEngineThreads = 1;
-
-// Call first thing in main. When OMP_THREAD_LIMIT is absent, sets it and executes this
-// program again with the same arguments (same process id), so that the runtime starts
-// with the limit. Returns only when the limit was already set or the program could not be
-// executed again (the engine then runs unlimited).
-void limitEngineThreads(char** argv);
-
-// The OpenMP runtime's thread limit in this process, or 0 when it is not loaded.
-int engineThreadLimit();
+// True when the engine's parallel regions run through the definitions here, i.e. the
+// program exported them and the dynamic linker bound the engine to them.
+bool engineRunsSerially();
 
 } // namespace ocr

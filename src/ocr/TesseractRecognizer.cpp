@@ -1,5 +1,6 @@
 #include "TesseractRecognizer.h"
 
+#include "EngineThreads.h"
 #include "GrayImage.h"
 #include "ImagePreprocessing.h"
 #include "Log.h"
@@ -200,6 +201,8 @@ std::optional<QString> TesseractRecognizer::start() {
     engine = std::move(first);
     loaded = languages;
     started = true;
+    if (!engineRunsSerially())
+        qCWarning(Log::ocr, "engine: parallel regions run on libgomp's threads, not serially");
     qCDebug(Log::ocr, "engine: Tesseract %s with %s started in %.3fs",
             tesseract::TessBaseAPI::Version(), qUtf8Printable(languages),
             timer.nsecsElapsed() / 1e9);

@@ -1,7 +1,9 @@
 #include "TesseractRecognizer.h"
 
+#include "EngineThreads.h"
 #include "OCRService.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
@@ -199,6 +201,29 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QCOMPARE(ocr::TesseractRecognizer::languagesFor(QLocale(locale), data.path()), languages);
+    }
+
+    // The engine's parallel regions run on the thread that recognises: a service adds its
+    // worker thread and nothing else, however many cores the machine has.
+    void engineStartsNoThreadsOfItsOwn() {
+        QVERIFY(ocr::engineRunsSerially());
+        auto threads = [] {
+            return QDir(QStringLiteral("/proc/self/task"))
+                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                .size();
+        };
+        const qsizetype before = threads();
+        {
+            OCRService own(ocr::makeDefaultRecognizer());
+            own.warmUp();
+            auto done = std::make_shared<std::promise<std::optional<QString>>>();
+            std::future<std::optional<QString>> result = done->get_future();
+            own.recognizeText(
+                render({"Counting threads"}, {"DejaVu Sans", 13, false, 1}),
+                [done](std::optional<QString> text) { done->set_value(std::move(text)); });
+            QCOMPARE(result.get(), std::optional<QString>("Counting threads"));
+            QCOMPARE(threads(), before + 1);
+        }
     }
 
     void revisionIsTheEngineVersion() {

@@ -1,4 +1,3 @@
-#include "EngineThreads.h"
 #include "OCRService.h"
 #include "TesseractRecognizer.h"
 
@@ -134,7 +133,6 @@ Loaded load(const QString& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    ocr::limitEngineThreads(argv);
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(messageFilter);
     QImageReader::setAllocationLimit(kMaxDecodedMegabytes);
