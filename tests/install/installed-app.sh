@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a staging prefix, checks what lands where, then starts
 # the installed app from its desktop entry with a bare environment (as a desktop
-# session would) and checks that the capture shortcut works and the OCR engine's
-# threads are capped. Runs under scripts/with-xvfb.
+# session would) and checks that the capture shortcut works and that the OCR engine
+# starts no threads of its own. Runs under scripts/with-xvfb.
 #   installed-app.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -38,8 +38,11 @@ grep -qxF 'Exec="/opt/lettrix/bin/lettrix"' "$work/stage/opt/lettrix/share/appli
 # Start from the desktop entry with nothing but what a session provides.
 home="$work/home"
 mkdir -p "$home/run" && chmod 700 "$home/run"
+# Only the recogniser's debug lines are turned on, to see when it has warmed up.
+log="$work/log"
 env -i DISPLAY="$DISPLAY" HOME="$home" XDG_RUNTIME_DIR="$home/run" PATH=/usr/bin:/bin \
-  gio launch "$entry" >/dev/null 2>&1 || fail "gio could not launch the entry"
+  QT_LOGGING_RULES="lettrix.ocr.debug=true" \
+  gio launch "$entry" >/dev/null 2>"$log" || fail "gio could not launch the entry"
 
 for _ in $(seq 1 200); do
   [[ -s $home/run/lettrix.lock ]] && break
@@ -48,8 +51,16 @@ done
 pid=$(cat "$home/run/lettrix.lock" 2>/dev/null || true)
 [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null || fail "lettrix did not start from the entry"
 [[ $(readlink "/proc/$pid/exe") == "$prefix/bin/lettrix" ]] || fail "runs $(readlink "/proc/$pid/exe")"
-tr '\0' '\n' <"/proc/$pid/environ" | grep -qx 'OMP_THREAD_LIMIT=[0-9]*' \
-  || fail "the OCR engine's thread count is not capped"
+
+# The engine runs on the recognition thread: once it has warmed up, no thread but the
+# main one carries the program's name (an OpenMP runtime's workers would).
+for _ in $(seq 1 400); do
+  grep -q "warm-up done" "$log" && break
+  sleep 0.05
+done
+grep -q "warm-up done" "$log" || fail "the recogniser did not warm up: $(cat "$log")"
+named=$(cat /proc/"$pid"/task/*/comm | grep -cx lettrix || true)
+[[ $named -eq 1 ]] || fail "the OCR engine started threads of its own ($named named lettrix)"
 
 # The default shortcut opens the selection; Escape closes it.
 overlays() { xdotool search --onlyvisible --name '^Lettrix selection$' 2>/dev/null | wc -l; }
