@@ -4,6 +4,7 @@
 #include "GrayImage.h"
 #include "ImagePreprocessing.h"
 #include "Log.h"
+#include "TextPolarity.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,8 +25,10 @@ namespace {
 // around some text often cuts right along it: recognise with a margin of background.
 constexpr int kMargin = 16;
 
-// Luminance below which the background counts as dark.
-constexpr int kDarkBackground = 128;
+// Smallest panel (button, bar, highlighted row) whose polarity is set right on its own, in
+// pixels of the prepared image: a 20-pixel button of a 1x screen once it is doubled, or
+// one of a larger capture that was not.
+constexpr int kPanelSize = 20;
 
 QString languageCode(const QLocale& locale) {
     switch (locale.language()) {
@@ -56,24 +59,6 @@ QString languageCode(const QLocale& locale) {
         // Tesseract names its data after the ISO 639-2 terminology codes.
         return QLocale::languageToCode(locale.language(), QLocale::ISO639Part2T);
     }
-}
-
-// The luminance that half of the pixels are darker than.
-int medianLuminance(const cv::Mat& gray) {
-    int bins = 256;
-    const float range[] = {0, 256};
-    const float* ranges[] = {range};
-    const int channels[] = {0};
-    cv::Mat histogram;
-    cv::calcHist(&gray, 1, channels, cv::Mat(), histogram, 1, &bins, ranges);
-    const double half = double(gray.total()) / 2.0;
-    double seen = 0;
-    for (int value = 0; value < 256; ++value) {
-        seen += histogram.at<float>(value);
-        if (seen >= half)
-            return value;
-    }
-    return 255;
 }
 
 // A few bars in the shape of a short word: enough for the engine to find a line and run
@@ -230,22 +215,12 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     if (gray.empty())
         return result;
 
-    // The network reads dark text on a light ground. Its own remedy is to run every line it
-    // is unsure of a second time inverted, which doubles the cost of light-on-dark text;
-    // turning a dark image over once is cheaper and reads as well. (The engine still
-    // retries single lines, which rescues light text on a dark button in a light window.)
-    int background = medianLuminance(gray);
-    const bool dark = background < kDarkBackground;
-    cv::Mat page;
-    if (dark) {
-        cv::bitwise_not(gray, page);
-        background = 255 - background;
-    } else {
-        page = gray;
-    }
-    cv::Mat padded;
-    cv::copyMakeBorder(page, padded, kMargin, kMargin, kMargin, kMargin,
-                       cv::BORDER_CONSTANT | cv::BORDER_ISOLATED, cv::Scalar::all(background));
+    // The engine's own remedy for light text is to run every line it is unsure of a second
+    // time inverted, which doubles the cost of light-on-dark text and still reads a dark
+    // button's edges as bars; turning the image (or the panel) over first is cheaper and
+    // reads better. The engine keeps its retry for what remains.
+    const polarity::Page page = polarity::darkOnLight(gray, kPanelSize, kMargin);
+    const cv::Mat& padded = page.pixels;
 
     engine->SetImage(padded.data, padded.cols, padded.rows, 1, int(padded.step));
     if (engine->Recognize(nullptr) != 0) {
@@ -253,10 +228,10 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
         result.error = QStringLiteral("Tesseract could not recognise the image");
         return result;
     }
-    result.observations = textLines(*engine, page.size());
+    result.observations = textLines(*engine, page.content.size());
     engine->Clear();
-    qCDebug(Log::ocr, "engine: %zu line(s)%s", result.observations.size(),
-            dark ? ", dark background inverted" : "");
+    qCDebug(Log::ocr, "engine: %zu line(s)%s, %d panel(s) turned over", result.observations.size(),
+            page.inverted ? ", dark page inverted" : "", page.panels);
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QMutex>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 #include <QTest>
 #include <future>
@@ -127,6 +128,52 @@ private slots:
         for (const QString& line : lines)
             expected << line.simplified();
         QCOMPARE(text->split('\n'), expected);
+    }
+
+    // Buttons and bars of either polarity read like the text around them: no bars from
+    // their edges, no letters lost.
+    void panels_data() {
+        QTest::addColumn<bool>("darkWindow");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("light window 1x") << false << 1;
+        QTest::newRow("light window 2x") << false << 2;
+        QTest::newRow("dark window 1x") << true << 1;
+        QTest::newRow("dark window 2x") << true << 2;
+    }
+    void panels() {
+        QFETCH(bool, darkWindow);
+        QFETCH(int, scale);
+        QImage image(QSize(360, 110) * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        const QColor window = darkWindow ? QColor(0x30, 0x30, 0x30) : QColor(0xfa, 0xfa, 0xfa);
+        const QColor ink = darkWindow ? QColor(0xee, 0xee, 0xee) : QColor(0x24, 0x1f, 0x31);
+        image.fill(window);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(13);
+        p.setFont(font);
+        p.setPen(ink);
+        p.drawText(16, 30, QStringLiteral("Delete the selected messages?"));
+        font.setBold(true);
+        p.setFont(font);
+        auto button = [&](QRect r, const QString& label, QColor fill, QColor text) {
+            QPainterPath path;
+            path.addRoundedRect(r, 6, 6);
+            p.fillPath(path, fill);
+            p.setPen(text);
+            p.drawText(r, Qt::AlignCenter, label);
+        };
+        // The default button stands out: a coloured fill in a light window, a light one in
+        // a dark window.
+        button({16, 60, 110, 30}, QStringLiteral("Keep"),
+               darkWindow ? QColor(0x48, 0x48, 0x48) : QColor(0xe0, 0xdf, 0xdd), ink);
+        button({220, 60, 120, 30}, QStringLiteral("Delete"),
+               darkWindow ? QColor(0xe8, 0xe8, 0xe8) : QColor(0xc0, 0x1c, 0x28),
+               darkWindow ? QColor(0x24, 0x1f, 0x31) : Qt::white);
+        p.end();
+        QCOMPARE(recognize(image).value_or(QStringLiteral("<nothing>")),
+                 QStringLiteral("Delete the selected messages?\nKeep Delete"));
     }
 
     // Nothing to read, or an awkward shape: nothing or text, in bounded time, and the

@@ -1,0 +1,134 @@
+#include "TextPolarity.h"
+
+#include "GrayImage.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTest>
+#include <functional>
+#include <opencv2/core.hpp>
+
+namespace {
+
+using Painting = std::function<void(QPainter&)>;
+
+// A 600 x 200 luminance image, as the recogniser receives it (already enlarged).
+QImage paint(int ground, const Painting& content) {
+    QImage image(600, 200, QImage::Format_Grayscale8);
+    image.fill(QColor(ground, ground, ground));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    content(p);
+    return image;
+}
+
+QFont font(int pixelSize, bool bold) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+const QRect kButton(300, 80, 220, 64);
+
+} // namespace
+
+class TextPolarityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Which panels are turned over: only filled rectangles holding text smaller than
+    // themselves, of the polarity opposite to the page.
+    void panels_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<bool>("inverted");
+        QTest::addColumn<int>("panels");
+
+        auto labelled = [](int ground, int fill, QColor ink, const QString& label) {
+            return paint(ground, [=](QPainter& p) {
+                p.setFont(font(26, false));
+                p.setPen(ground > 128 ? Qt::black : Qt::white);
+                p.drawText(20, 50, QStringLiteral("Remove the files?"));
+                QPainterPath path;
+                path.addRoundedRect(kButton, 12, 12);
+                p.fillPath(path, QColor(fill, fill, fill));
+                p.setFont(font(24, true));
+                p.setPen(ink);
+                p.drawText(kButton, Qt::AlignCenter, label);
+            });
+        };
+        QTest::newRow("light text on a dark button, light window")
+            << labelled(250, 110, Qt::white, "Remove") << false << 1;
+        QTest::newRow("dark text on a light button, light window")
+            << labelled(250, 224, Qt::black, "Keep") << false << 0;
+        QTest::newRow("dark text on a light button, dark window")
+            << labelled(36, 220, Qt::black, "Remove") << true << 1;
+        QTest::newRow("light text on a dark button, dark window")
+            << labelled(36, 70, Qt::white, "Keep") << true << 0;
+        QTest::newRow("dark rectangle without text")
+            << paint(250, [](QPainter& p) { p.fillRect(kButton, Qt::black); }) << false << 0;
+        QTest::newRow("large bold letters") << paint(250, [](QPainter& p) {
+            p.setFont(font(150, true));
+            p.setPen(Qt::black);
+            p.drawText(20, 170, QStringLiteral("DOBPQ"));
+        }) << false << 0;
+        QTest::newRow("dark pane with lines of light text, taller than wide")
+            << paint(250,
+                     [](QPainter& p) {
+                         p.fillRect(QRect(380, 0, 180, 200), QColor(40, 40, 40));
+                         p.setFont(font(16, false));
+                         p.setPen(Qt::white);
+                         for (int i = 0; i < 6; ++i)
+                             p.drawText(392, 30 + 30 * i, QStringLiteral("line %1 of six").arg(i));
+                     })
+            << false << 1;
+        QTest::newRow("dark row hardly taller than its text") << paint(250, [](QPainter& p) {
+            p.fillRect(QRect(0, 60, 600, 36), QColor(60, 60, 60));
+            p.setFont(font(30, false));
+            p.setPen(Qt::white);
+            p.drawText(QRect(0, 60, 600, 36), Qt::AlignCenter,
+                       QStringLiteral("Highlighted jolly row"));
+        }) << false << 0;
+    }
+    void panels() {
+        QFETCH(QImage, image);
+        QFETCH(bool, inverted);
+        QFETCH(int, panels);
+        const ocr::polarity::Page page =
+            ocr::polarity::darkOnLight(ocr::gray::fromImage(image, 1 << 30), 20, 8);
+        QCOMPARE(page.inverted, inverted);
+        QCOMPARE(page.panels, panels);
+    }
+
+    // A panel turned over looks like the page around it: its ground takes the page's
+    // luminance and its text comes out dark, with the margin the page's colour too.
+    void turnedPanelMatchesThePage() {
+        const QImage image = paint(240, [](QPainter& p) {
+            QPainterPath path;
+            path.addRoundedRect(kButton, 12, 12);
+            p.fillPath(path, QColor(53, 132, 228));
+            p.setFont(font(24, true));
+            p.setPen(Qt::white);
+            p.drawText(kButton, Qt::AlignCenter, QStringLiteral("Save"));
+        });
+        const ocr::polarity::Page page =
+            ocr::polarity::darkOnLight(ocr::gray::fromImage(image, 1 << 30), 20, 8);
+        QCOMPARE(page.panels, 1);
+        QCOMPARE(page.background, 240);
+        QCOMPARE(page.content, cv::Rect(8, 8, 600, 200));
+        QCOMPARE(page.pixels.at<uchar>(0, 0), uchar(240));
+        const cv::Mat inButton = page.pixels(page.content)(
+            cv::Rect(kButton.x() + 8, kButton.y() + 8, kButton.width() - 16, 8));
+        double lowest = 0, highest = 0;
+        cv::minMaxLoc(inButton, &lowest, &highest);
+        QVERIFY2(lowest >= 230 && highest <= 250, qPrintable(QString::number(lowest)));
+        double darkest = 255;
+        cv::minMaxLoc(page.pixels(page.content)(
+                          cv::Rect(kButton.x(), kButton.y(), kButton.width(), kButton.height())),
+                      &darkest);
+        QVERIFY2(darkest < 40, qPrintable(QString::number(darkest)));
+    }
+};
+
+QTEST_MAIN(TextPolarityTest)
+#include "TextPolarityTest.moc"
