@@ -328,5 +328,22 @@ int main(int argc, char** argv) {
                    .arg(fd.cpu / fl.cpu, 0, 'f', 2);
         out.flush();
     }
+
+    // Cost against the amount of text: a screenful of small text and half of it. Twice the
+    // text should take twice the time, not four times.
+    out << "\nA screen of 14 px text (one run each):\n";
+    for (const QSize size : {QSize(1920, 540), QSize(1920, 1080)}) {
+        const Scene s = textScreen(size);
+        Samples one;
+        const QString text = recognition.time(s.image, one);
+        out << QString("  %1x%2, %3 characters: %4 ms, %5 ms per 1000 characters, CER %6\n")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(s.truth.size())
+                   .arg(ms(one.wall[0]))
+                   .arg(one.wall[0] * 1e6 / s.truth.size(), 0, 'f', 0)
+                   .arg(errorRate(text, s.truth), 0, 'f', 1);
+        out.flush();
+    }
     return 0;
 }

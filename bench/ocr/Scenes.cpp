@@ -1,6 +1,7 @@
 #include "Scenes.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
@@ -200,4 +201,22 @@ std::vector<Scene> makeScenes() {
         }
     }
     return scenes;
+}
+
+Scene textScreen(QSize size) {
+    QImage image = canvas(size, 1, Qt::white);
+    QPainter p(&image);
+    QStringList lines;
+    for (int i = 0; (i + 1) * 20 <= size.height(); ++i) {
+        QString line;
+        for (int j = 0; line.size() < size.width() / 8; ++j)
+            line += kParagraph[(i + j) % kParagraph.size()] + ' ';
+        // Up to the last word that fits.
+        const QFontMetrics metrics(font("DejaVu Sans", 14));
+        while (metrics.horizontalAdvance(line) > size.width() - 20)
+            line = line.left(line.lastIndexOf(' '));
+        lines << line;
+    }
+    drawLines(p, lines, font("DejaVu Sans", 14), QColor(0x24, 0x1f, 0x31), 10, 16, 20);
+    return {"screen", "screen", 1, image, truthOf(lines)};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -15,3 +16,6 @@ struct Scene {
 
 // Every kind at 1x and at 2x.
 std::vector<Scene> makeScenes();
+
+// A screen of the given size filled with lines of 14 px text.
+Scene textScreen(QSize size);

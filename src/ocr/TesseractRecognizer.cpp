@@ -91,33 +91,56 @@ std::unique_ptr<Engine> startEngine(const QString& languages) {
     engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
     // The engine's progress and warnings would go to stderr.
     engine->SetVariable("debug_file", "/dev/null");
+    engine->SetVariable("paragraph_text_based", "0");
     return engine;
 }
 
-// The engine's text lines with their boxes in page coordinates (the page being the padded
-// image without its margin), normalised with the origin at the bottom-left.
-std::vector<Observation> textLines(Engine& engine, const cv::Size& page) {
-    std::vector<Observation> lines;
-    std::unique_ptr<tesseract::ResultIterator> line(engine.GetIterator());
-    if (!line)
-        return lines;
+// The box of the text line the iterator is in, in page coordinates (the page being the
+// padded image without its margin), normalised with the origin at the bottom-left.
+QRectF lineBox(const tesseract::PageIterator& at, const cv::Size& page) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!at.BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+        return {};
+    const double x0 = std::clamp(left - kMargin, 0, page.width);
+    const double x1 = std::clamp(right - kMargin, 0, page.width);
+    const double y0 = std::clamp(top - kMargin, 0, page.height);
+    const double y1 = std::clamp(bottom - kMargin, 0, page.height);
     const double w = page.width;
     const double h = page.height;
+    return QRectF(x0 / w, 1.0 - y1 / h, (x1 - x0) / w, (y1 - y0) / h);
+}
+
+// The engine's text lines, each with its box and its words joined by spaces.
+std::vector<Observation> textLines(Engine& engine, const cv::Size& page) {
+    std::vector<Observation> lines;
+    const std::unique_ptr<tesseract::ResultIterator> result(engine.GetIterator());
+    if (!result)
+        return lines;
+    // The plain left-to-right iterator: the engine's reading-order one goes back to the top
+    // of the page for every line, so a screenful of text took minutes. Left to right is
+    // the order of every script we read.
+    tesseract::LTRResultIterator word(*result);
+    word.Begin();
+    QRectF box;
+    QStringList words;
+    auto endLine = [&] {
+        if (!words.isEmpty())
+            lines.push_back({box, {words.join(QLatin1Char(' '))}});
+        words.clear();
+    };
     do {
-        const std::unique_ptr<char[]> utf8(line->GetUTF8Text(tesseract::RIL_TEXTLINE));
-        if (!utf8)
+        if (word.Empty(tesseract::RIL_WORD))
             continue;
-        const QString text = QString::fromUtf8(utf8.get()).trimmed();
-        int left = 0, top = 0, right = 0, bottom = 0;
-        if (text.isEmpty() ||
-            !line->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
-            continue;
-        const double x0 = std::clamp(left - kMargin, 0, page.width);
-        const double x1 = std::clamp(right - kMargin, 0, page.width);
-        const double y0 = std::clamp(top - kMargin, 0, page.height);
-        const double y1 = std::clamp(bottom - kMargin, 0, page.height);
-        lines.push_back({QRectF(x0 / w, 1.0 - y1 / h, (x1 - x0) / w, (y1 - y0) / h), {text}});
-    } while (line->Next(tesseract::RIL_TEXTLINE));
+        if (word.IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            endLine();
+            box = lineBox(word, page);
+        }
+        const std::unique_ptr<char[]> utf8(word.GetUTF8Text(tesseract::RIL_WORD));
+        const QString text = utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
+        if (!text.isEmpty())
+            words << text;
+    } while (word.Next(tesseract::RIL_WORD));
+    endLine();
     return lines;
 }
 
