@@ -229,6 +229,15 @@ int main(int argc, char** argv) {
     report("  CPU of this process", grabClient);
     report("  CPU of the X server (10 ms ticks)", grabServer);
 
+    if (surfaces) {
+        // As the application does at launch.
+        QElapsedTimer clock;
+        clock.start();
+        surfaces->prepare({screen->geometry().size() * screen->devicePixelRatio()});
+        std::printf("%-52s %7.2f ms\n", "overlay memory made ready at launch",
+                    clock.nsecsElapsed() / 1e6);
+    }
+
     const QStringList args = QCoreApplication::arguments();
     std::vector<bool> modes = {false, true};
     if (args.contains(QStringLiteral("--translucent")))

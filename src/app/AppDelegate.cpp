@@ -113,7 +113,21 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // The recogniser starts on its own thread now, so the first capture is as quick as any.
     ocrService->warmUp();
+    // So are the overlays' first pictures, once the tray item is up.
+    QTimer::singleShot(0, this, [weak] {
+        if (weak)
+            weak->prepareOverlays();
+    });
     return true;
+}
+
+void AppDelegate::prepareOverlays() {
+    if (!services.windowSurfaces || (services.compositorRunning && services.compositorRunning()))
+        return;
+    QList<QSize> pixels;
+    for (const QScreen* screen : QGuiApplication::screens())
+        pixels << (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+    services.windowSurfaces->prepare(pixels);
 }
 
 void AppDelegate::applicationWillTerminate() {

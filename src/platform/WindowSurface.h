@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QRegion>
 #include <memory>
 #include <qwindowdefs.h>
@@ -28,6 +29,10 @@ public:
     // A surface for an opaque window of this many device pixels; null when the window
     // system offers none, and the window then paints through the toolkit.
     virtual std::unique_ptr<WindowSurface> create(WId window, QSize pixels) = 0;
+
+    // Makes memory ready for windows of these sizes (one each), so that the first of them
+    // appears as fast as later ones do. It stays taken from then on.
+    virtual void prepare(const QList<QSize>& pixels) = 0;
 };
 
 } // namespace platform

@@ -2,7 +2,10 @@
 
 #include "X11Connection.h"
 
+#include <QGuiApplication>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
@@ -55,7 +58,7 @@ public:
             if (pending)
                 roundTrip(c);
         }
-        pool.spare.push_back(std::move(segment));
+        pool.keep(std::move(segment));
     }
 
     QImage& image() override {
@@ -113,9 +116,60 @@ std::unique_ptr<WindowSurface> X11WindowSurfaces::create(WId window, QSize pixel
             return std::make_unique<Surface>(*this, xcb_window_t(window), std::move(segment));
         }
     }
-    // Segments of other sizes belong to displays that are gone or changed.
-    spare.clear();
+    std::unique_ptr<Segment> segment = makeSegment(pixels);
+    if (!segment)
+        return nullptr;
+    return std::make_unique<Surface>(*this, xcb_window_t(window), std::move(segment));
+}
 
+void X11WindowSurfaces::prepare(const QList<QSize>& sizes) {
+    xcb_connection_t* c = x11::connection();
+    if (!c)
+        return;
+    std::vector<std::unique_ptr<Segment>> ready;
+    for (const QSize& pixels : sizes) {
+        auto it = std::find_if(spare.begin(), spare.end(), [&](const auto& s) {
+            return s->connection == c && s->pixels == pixels;
+        });
+        if (it != spare.end()) {
+            ready.push_back(std::move(*it));
+            spare.erase(it);
+            continue;
+        }
+        std::unique_ptr<Segment> segment = makeSegment(pixels);
+        if (!segment)
+            return;
+        // Both sides map the pages on first touch, at a cost per page that dwarfs the
+        // painting: have the server write every page and then write them ourselves.
+        const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const int width = std::min<int>(pixels.width(), root->width_in_pixels);
+        const int height = std::min<int>(pixels.height(), root->height_in_pixels);
+        if (width == pixels.width() && height > 0)
+            std::free(xcb_shm_get_image_reply(
+                c,
+                xcb_shm_get_image(c, root->root, 0, 0, std::uint16_t(width), std::uint16_t(height),
+                                  ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
+                nullptr));
+        std::memset(segment->address, 0, size_t(pixels.width()) * size_t(pixels.height()) * 4);
+        ready.push_back(std::move(segment));
+    }
+    for (auto& segment : ready)
+        spare.push_back(std::move(segment));
+}
+
+// Spare segments wait for windows of their size; more than one per display would only be
+// for displays that are gone or changed.
+void X11WindowSurfaces::keep(std::unique_ptr<Segment> segment) {
+    spare.push_back(std::move(segment));
+    const size_t displays = size_t(std::max<qsizetype>(1, QGuiApplication::screens().size()));
+    if (spare.size() > displays)
+        spare.erase(spare.begin(), spare.end() - qsizetype(displays));
+}
+
+std::unique_ptr<X11WindowSurfaces::Segment> X11WindowSurfaces::makeSegment(QSize pixels) {
+    xcb_connection_t* c = x11::connection();
+    if (refused || pixels.isEmpty() || pixels.width() > 32767 || pixels.height() > 32767)
+        return nullptr;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_shm_id);
     if (!extension || !extension->present) {
         refused = true;
@@ -142,8 +196,7 @@ std::unique_ptr<WindowSurface> X11WindowSurfaces::create(WId window, QSize pixel
         refused = true;
         return nullptr;
     }
-    auto segment = std::make_unique<Segment>(c, id, address, pixels);
-    return std::make_unique<Surface>(*this, xcb_window_t(window), std::move(segment));
+    return std::make_unique<Segment>(c, id, address, pixels);
 }
 
 } // namespace platform

@@ -15,11 +15,14 @@ public:
     ~X11WindowSurfaces() override;
 
     std::unique_ptr<WindowSurface> create(WId window, QSize pixels) override;
+    void prepare(const QList<QSize>& pixels) override;
 
     struct Segment;
 
 private:
     class Surface;
+    std::unique_ptr<Segment> makeSegment(QSize pixels);
+    void keep(std::unique_ptr<Segment> segment);
     std::vector<std::unique_ptr<Segment>> spare;
     bool refused = false;
 };
