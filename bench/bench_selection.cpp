@@ -206,11 +206,25 @@ int main(int argc, char** argv) {
                 screen->geometry().height(), screen->devicePixelRatio(),
                 platform::compositorRunning() ? "yes" : "no");
 
+    {
+        // A desktop has drawn every pixel of its screen long before a selection; a fresh
+        // Xvfb has not, and its first write to each page of the screen costs far more than
+        // the drawing.
+        QWidget desktop(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        desktop.setGeometry(screen->geometry());
+        desktop.setAutoFillBackground(true);
+        desktop.show();
+        while (!desktop.windowHandle() || !desktop.windowHandle()->isExposed())
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
     platform::X11CursorService cursor;
     platform::x11::X11HotkeyService hotkeys;
     platform::X11ScreenCapture capture;
     // --toolkit: the overlays paint through Qt's backing store, as before surfaces.
     platform::X11WindowSurfaces windowSurfaces;
+    const QStringList args0 = QCoreApplication::arguments();
     platform::WindowSurfaces* surfaces =
         QCoreApplication::arguments().contains(QStringLiteral("--toolkit")) ? nullptr
                                                                             : &windowSurfaces;
@@ -229,7 +243,7 @@ int main(int argc, char** argv) {
     report("  CPU of this process", grabClient);
     report("  CPU of the X server (10 ms ticks)", grabServer);
 
-    if (surfaces) {
+    if (surfaces && !args0.contains(QStringLiteral("--unprepared"))) {
         // As the application does at launch.
         QElapsedTimer clock;
         clock.start();
@@ -272,7 +286,11 @@ int main(int argc, char** argv) {
         const std::vector<double> steps =
             dragSteps(composited, cursor, hotkeys, capture, surfaces, &full);
         report("one drag step (event, partial repaint, flush)", steps);
-        std::printf("%-52s median %7.2f ms\n", "full repaint of the overlay, for comparison", full);
+        // A surface is painted only where something changed; repaint() then copies it again.
+        std::printf("%-52s median %7.2f ms\n",
+                    surfaces && !composited ? "full repaint (with a surface: copy to the window)"
+                                            : "full repaint of the overlay, for comparison",
+                    full);
         QCoreApplication::processEvents();
     }
     return 0;

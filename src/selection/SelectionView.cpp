@@ -175,7 +175,7 @@ void SelectionView::mouseMoved(QPointF p) {
 // Only the strips under the old and the new lines are repainted: on a 4K display a
 // full repaint per pointer movement would cost more than a frame.
 void SelectionView::updateCrosshairLayer(const std::optional<QPointF>& before) {
-    update(crosshairRegion(before) | crosshairRegion(cursorPosition));
+    invalidate(crosshairRegion(before) | crosshairRegion(cursorPosition));
 }
 
 // The veil changes only where one hole covers and the other does not; border and
@@ -184,7 +184,13 @@ void SelectionView::updateSelectionLayers(const std::optional<QRectF>& before) {
     QRegion dirty = QRegion(holeInWidget(before)).xored(QRegion(holeInWidget(currentRect)));
     dirty |= decorationRegion(before);
     dirty |= decorationRegion(currentRect);
-    update(dirty);
+    invalidate(dirty);
+}
+
+void SelectionView::invalidate(const QRegion& region) {
+    if (surface)
+        changed |= region;
+    update(region);
 }
 
 QRegion SelectionView::crosshairRegion(const std::optional<QPointF>& at) const {
@@ -225,16 +231,22 @@ void SelectionView::paintEvent(QPaintEvent* event) {
     paintSurface(event->region());
 }
 
+// Qt paints the view once when it is shown and again when the server exposes it, as it
+// would fill its backing store and then only copy it; the surface is that store here, so
+// only what changed since is painted again.
 void SelectionView::paintSurface(const QRegion& dirty) {
     QImage& image = surface->image();
     const double scale = image.devicePixelRatio();
-    QRegion pixels;
-    {
+    const QRegion repaint = surfaceHoldsPicture ? dirty & changed : dirty;
+    changed -= dirty;
+    surfaceHoldsPicture = true;
+    if (!repaint.isEmpty()) {
         QPainter painter(&image);
         // What Qt's backing store would clip to: translucent strokes are never laid twice.
-        painter.setClipRegion(dirty);
-        paint(painter, dirty);
+        painter.setClipRegion(repaint);
+        paint(painter, repaint);
     }
+    QRegion pixels;
     for (const QRect& r : dirty)
         pixels |= QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
                       .toAlignedRect();

@@ -56,6 +56,7 @@ protected:
 private:
     void paint(QPainter& painter, const QRegion& dirty) const;
     void paintSurface(const QRegion& dirty);
+    void invalidate(const QRegion& region);
     void mouseDown(QPointF p);
     void mouseDragged(QPointF p);
     void mouseUp();
@@ -75,4 +76,7 @@ private:
     const bool dimEnabled;
     QImage backdrop;
     std::unique_ptr<platform::WindowSurface> surface;
+    // What the surface does not show yet, and whether it holds a whole picture at all.
+    QRegion changed;
+    bool surfaceHoldsPicture = false;
 };
