@@ -48,6 +48,9 @@ public:
         gc = xcb_generate_id(c);
         const std::uint32_t noExposures = 0;
         xcb_create_gc(c, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+        // Every pixel comes from the surface: the server need not clear the window first.
+        const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
+        xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &none);
     }
 
     ~Surface() override {
