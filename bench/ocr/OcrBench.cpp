@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 #include <future>
+#include <map>
 #include <sys/resource.h>
 #include <tesseract/baseapi.h>
 
@@ -105,6 +106,17 @@ int exactLines(const QString& got, const QString& truth) {
     for (const QString& line : truth.split('\n'))
         exact += lines.contains(line) ? 1 : 0;
     return exact;
+}
+
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 class Recognition {
@@ -326,6 +338,60 @@ int main(int argc, char** argv) {
                    .arg(fd.median / fl.median, 0, 'f', 2)
                    .arg(ms(fd.cpu), ms(fl.cpu))
                    .arg(fd.cpu / fl.cpu, 0, 'f', 2);
+        out.flush();
+    }
+
+    // Other scripts, found without being told, against an English paragraph of about the
+    // same size. The first image of a script also starts its model.
+    out << "\nScripts, found without being told (14 px, 4 lines, ours). first: the first image "
+           "of the script, its model starting; after eng: each run follows an English image "
+           "(the script is detected again); again: runs follow one another. Ratios against "
+           "the English paragraph's 'again'.\n";
+    out << QString("%1 %2 | %3 | %4 | %5 | %6 | %7 | %8\n")
+               .arg("scene", -11)
+               .arg("size", 9)
+               .arg("first", 6)
+               .arg("after eng med/cpu", 17)
+               .arg("again med/cpu", 13)
+               .arg("CER", 4)
+               .arg("ratio after/again", 17)
+               .arg("RSS MB");
+    const std::vector<Scene> scriptScenes = makeScriptScenes();
+    std::map<int, double> english;
+    for (const Scene& s : scriptScenes) {
+        if (!o.only.isEmpty() && !s.name.contains(o.only) && s.kind != "eng")
+            continue;
+        const Scene* twin = nullptr;
+        for (const Scene& t : scriptScenes) {
+            if (t.kind == "eng" && t.scale == s.scale)
+                twin = &t;
+        }
+        Samples first, afterEnglish, again;
+        recognition.time(s.image, first);
+        QString text;
+        for (int i = 0; i < o.runs; ++i) {
+            recognition.recognize(twin->image);
+            text = recognition.time(s.image, afterEnglish);
+        }
+        for (int i = 0; i < o.runs; ++i)
+            recognition.time(s.image, again);
+        const Figures fa = afterEnglish.figures();
+        const Figures fg = again.figures();
+        if (s.kind == "eng")
+            english[s.scale] = fg.median;
+        const double base = english.count(s.scale) ? english[s.scale] : 0;
+        out << QString("%1 %2 | %3 | %4 | %5 | %6 | %7 | %8\n")
+                   .arg(s.name, -11)
+                   .arg(QString("%1x%2").arg(s.image.width()).arg(s.image.height()), 9)
+                   .arg(ms(first.wall[0]), 6)
+                   .arg(QString("%1/%2").arg(ms(fa.median), ms(fa.cpu)), 17)
+                   .arg(QString("%1/%2").arg(ms(fg.median), ms(fg.cpu)), 13)
+                   .arg(QString::number(errorRate(text, s.truth), 'f', 1), 4)
+                   .arg(QString("%1 / %2")
+                            .arg(base > 0 ? fa.median / base : 0, 0, 'f', 2)
+                            .arg(base > 0 ? fg.median / base : 0, 0, 'f', 2),
+                        17)
+                   .arg(residentMegabytes(), 0, 'f', 0);
         out.flush();
     }
 

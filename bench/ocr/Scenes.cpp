@@ -220,3 +220,76 @@ Scene textScreen(QSize size) {
     drawLines(p, lines, font("DejaVu Sans", 14), QColor(0x24, 0x1f, 0x31), 10, 16, 20);
     return {"screen", "screen", 1, image, truthOf(lines)};
 }
+
+std::vector<Scene> makeScriptScenes() {
+    struct Text {
+        QString kind;
+        QString family;
+        QStringList lines;
+    };
+    const QList<Text> texts = {
+        {"eng",
+         "DejaVu Sans",
+         {"The program copies the text shown in any part of the screen.",
+          "Press the shortcut and drag a rectangle around the words.",
+          "The recognised text is placed on the clipboard for you.",
+          "Everything runs on your own computer without a network."}},
+        {"rus",
+         "DejaVu Sans",
+         {"Программа копирует текст из любой части экрана.",
+          "Нажмите сочетание клавиш и выделите нужную область.",
+          "Распознанный текст попадает в буфер обмена.",
+          "Съешь же ещё этих мягких французских булок, да выпей чаю."}},
+        {"deu",
+         "DejaVu Sans",
+         {"Die Größe des Fensters lässt sich jederzeit ändern.",
+          "Über die Einstellungen wählen Sie eine neue Tastenkombination.",
+          "Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich.",
+          "Schließen Sie das Programm, bevor Sie es aktualisieren."}},
+        {"fra",
+         "DejaVu Sans",
+         {"Le texte reconnu est copié dans le presse-papiers.",
+          "Voix ambiguë d'un cœur qui au zéphyr préfère les jattes de kiwis.",
+          "Les réglages sont enregistrés à chaque modification.",
+          "Déplacez la fenêtre où vous voulez sur l'écran."}},
+        {"chi_sim",
+         "Noto Sans CJK SC",
+         {"这个程序可以复制屏幕上任何位置的文字。", "按下快捷键，然后拖动鼠标选择区域。",
+          "识别出来的文字会自动放到剪贴板上。", "所有处理都在你自己的电脑上完成。"}},
+        {"chi_tra",
+         "Noto Sans CJK TC",
+         {"這個程式可以複製螢幕上任何位置的文字。", "按下快速鍵，然後拖曳滑鼠選擇區域。",
+          "辨識出來的文字會自動放到剪貼簿上。", "所有處理都在你自己的電腦上完成。"}},
+        {"jpn",
+         "Noto Sans CJK JP",
+         {"このプログラムは画面上の文字をコピーします。",
+          "ショートカットを押して、範囲を選択してください。",
+          "認識された文字はクリップボードに入ります。",
+          "すべての処理はあなたのコンピューターで行われます。"}},
+        {"kor",
+         "Noto Sans CJK KR",
+         {"이 프로그램은 화면에 보이는 글자를 복사합니다.",
+          "단축키를 누르고 원하는 영역을 선택하세요.", "인식된 글자는 클립보드에 저장됩니다.",
+          "모든 처리는 사용자의 컴퓨터에서 이루어집니다."}},
+    };
+    std::vector<Scene> scenes;
+    for (int scale : {1, 2}) {
+        for (const Text& t : texts) {
+            const QFont f = font(t.family, 14);
+            const QFontMetrics metrics(f);
+            int width = 0;
+            for (const QString& line : t.lines)
+                width = std::max(width, metrics.horizontalAdvance(line));
+            const int lineHeight = metrics.lineSpacing() + 4;
+            QImage image = canvas({width + 24, lineHeight * int(t.lines.size()) + 12}, scale,
+                                  QColor(0xfa, 0xfa, 0xfa));
+            QPainter p(&image);
+            drawLines(p, t.lines, f, QColor(0x24, 0x1f, 0x31), 12, 6 + metrics.ascent(),
+                      lineHeight);
+            p.end();
+            scenes.push_back({QStringLiteral("%1@%2x").arg(t.kind).arg(scale), t.kind, scale, image,
+                              t.lines.join('\n')});
+        }
+    }
+    return scenes;
+}

@@ -17,5 +17,9 @@ struct Scene {
 // Every kind at 1x and at 2x.
 std::vector<Scene> makeScenes();
 
+// A short paragraph in each script we read (and English, to compare with), at 1x and 2x;
+// kind is the script's model name ("rus", "chi_sim", ...).
+std::vector<Scene> makeScriptScenes();
+
 // A screen of the given size filled with lines of 14 px text.
 Scene textScreen(QSize size);

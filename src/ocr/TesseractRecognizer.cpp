@@ -3,7 +3,10 @@
 #include "EngineThreads.h"
 #include "GrayImage.h"
 #include "ImagePreprocessing.h"
+#include "LineText.h"
 #include "Log.h"
+#include "PageBands.h"
+#include "Scripts.h"
 #include "TextPolarity.h"
 
 #include <QDir>
@@ -29,6 +32,15 @@ constexpr int kMargin = 16;
 // pixels of the prepared image: a 20-pixel button of a 1x screen once it is doubled, or
 // one of a larger capture that was not.
 constexpr int kPanelSize = 20;
+
+// Below this confidence (the engine's, 0-100, per character) a text may be in another
+// script than the model's: English reads Russian at 20-65 and Chinese, Japanese or Korean
+// at 0-45, while English it reads at 85-97, code and terminals rarely below 50.
+constexpr double kForeign = 60;
+// Lines this short say too little to go by.
+constexpr int kMinCharacters = 4;
+// Another model's reading replaces the first one when it is this much more confident.
+constexpr double kBetterBy = 10;
 
 QString languageCode(const QLocale& locale) {
     switch (locale.language()) {
@@ -95,62 +107,199 @@ std::unique_ptr<Engine> startEngine(const QString& languages) {
     return engine;
 }
 
-// The box of the text line the iterator is in, in page coordinates (the page being the
-// padded image without its margin), normalised with the origin at the bottom-left.
-QRectF lineBox(const tesseract::PageIterator& at, const cv::Size& page) {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    if (!at.BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
-        return {};
-    const double x0 = std::clamp(left - kMargin, 0, page.width);
-    const double x1 = std::clamp(right - kMargin, 0, page.width);
-    const double y0 = std::clamp(top - kMargin, 0, page.height);
-    const double y1 = std::clamp(bottom - kMargin, 0, page.height);
-    const double w = page.width;
-    const double h = page.height;
-    return QRectF(x0 / w, 1.0 - y1 / h, (x1 - x0) / w, (y1 - y0) / h);
-}
+// One word as the engine read it, its box in the padded image's pixels.
+struct Word {
+    cv::Rect box;
+    QString text;
+    double confidence = 0;
+    bool gapBefore = true;
+};
 
-// The engine's text lines, each with its box and its words joined by spaces.
-std::vector<Observation> textLines(Engine& engine, const cv::Size& page) {
-    std::vector<Observation> lines;
+// One line as the engine read it.
+struct Line {
+    cv::Rect box;
+    std::vector<Word> words;
+    double confidence = 0; // per character
+    int characters = 0;
+
+    void measure() {
+        double weighted = 0;
+        characters = 0;
+        for (const Word& word : words) {
+            weighted += word.confidence * double(word.text.size());
+            characters += int(word.text.size());
+        }
+        confidence = characters > 0 ? weighted / characters : 0;
+    }
+    QString text() const {
+        std::vector<linetext::Word> parts;
+        for (const Word& word : words)
+            parts.push_back({word.text, word.gapBefore});
+        return linetext::join(parts);
+    }
+};
+
+// The text lines the engine read in the image it was last given, left to right, with
+// the confidence of their words.
+std::vector<Line> readLines(Engine& engine) {
+    std::vector<Line> lines;
     const std::unique_ptr<tesseract::ResultIterator> result(engine.GetIterator());
     if (!result)
         return lines;
     // The plain left-to-right iterator: the engine's reading-order one goes back to the top
     // of the page for every line, so a screenful of text took minutes. Left to right is
     // the order of every script we read.
-    tesseract::LTRResultIterator word(*result);
-    word.Begin();
-    QRectF box;
-    QStringList words;
+    tesseract::LTRResultIterator at(*result);
+    at.Begin();
+    Line line;
     auto endLine = [&] {
-        if (!words.isEmpty())
-            lines.push_back({box, {words.join(QLatin1Char(' '))}});
-        words.clear();
+        line.measure();
+        if (!line.words.empty())
+            lines.push_back(std::move(line));
+        line = Line();
     };
     do {
-        if (word.Empty(tesseract::RIL_WORD))
+        if (at.Empty(tesseract::RIL_WORD))
             continue;
-        if (word.IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (at.IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
             endLine();
-            box = lineBox(word, page);
+            at.BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
+            line.box = cv::Rect(cv::Point(left, top), cv::Point(right, bottom));
         }
-        const std::unique_ptr<char[]> utf8(word.GetUTF8Text(tesseract::RIL_WORD));
+        const std::unique_ptr<char[]> utf8(at.GetUTF8Text(tesseract::RIL_WORD));
         const QString text = utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
-        if (!text.isEmpty())
-            words << text;
-    } while (word.Next(tesseract::RIL_WORD));
+        if (text.isEmpty())
+            continue;
+        at.BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom);
+        line.words.push_back({cv::Rect(cv::Point(left, top), cv::Point(right, bottom)), text,
+                              at.Confidence(tesseract::RIL_WORD),
+                              line.words.empty() || at.BlanksBeforeWord() > 0});
+    } while (at.Next(tesseract::RIL_WORD));
     endLine();
     return lines;
 }
 
+// How much of the narrower of a and b their horizontal overlap covers.
+double horizontalOverlap(const cv::Rect& a, const cv::Rect& b) {
+    const int overlap = std::min(a.br().x, b.br().x) - std::max(a.x, b.x);
+    const int narrower = std::min(a.width, b.width);
+    return narrower > 0 ? double(std::max(0, overlap)) / narrower : 0;
+}
+
+int letters(const QString& text) {
+    return int(std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }));
+}
+
+// Another model's reading of a line, with each of its words replaced by the first
+// reading's word in the same place where that one was read with more confidence: an
+// English name in a Russian sentence stays English.
+Line merged(const Line& first, const Line& other) {
+    Line line = other;
+    for (Word& word : line.words) {
+        const Word* same = nullptr;
+        int matches = 0;
+        for (const Word& candidate : first.words) {
+            if (horizontalOverlap(candidate.box, word.box) > 0.6) {
+                same = &candidate;
+                ++matches;
+            }
+        }
+        if (matches == 1 && letters(same->text) >= 2 &&
+            same->confidence >= word.confidence + kBetterBy) {
+            const bool gap = word.gapBefore;
+            word = *same;
+            word.gapBefore = gap;
+        }
+    }
+    line.measure();
+    return line;
+}
+
+// The confidence of lines taken together, per character; lines too short to tell count
+// for nothing. Negative when no line says enough.
+double confidenceOf(const std::vector<Line>& lines) {
+    double weighted = 0;
+    int characters = 0;
+    for (const Line& line : lines) {
+        if (line.characters < kMinCharacters)
+            continue;
+        weighted += line.confidence * line.characters;
+        characters += line.characters;
+    }
+    return characters > 0 ? weighted / characters : -1;
+}
+
+bool looksForeign(const Line& line) {
+    return line.characters >= kMinCharacters && line.confidence < kForeign;
+}
+
+// How much of b's height a overlaps.
+double verticalOverlap(const cv::Rect& a, const cv::Rect& b) {
+    const int overlap = std::min(a.br().y, b.br().y) - std::max(a.y, b.y);
+    return b.height > 0 ? double(std::max(0, overlap)) / b.height : 0;
+}
+
 } // namespace
+
+// The image being recognised and the engines that have read parts of it.
+struct TesseractRecognizer::Reading {
+    const cv::Mat& padded;
+    std::vector<Engine*> used;
+
+    explicit Reading(const cv::Mat& padded) : padded(padded) {}
+    ~Reading() {
+        for (Engine* engine : used)
+            engine->Clear();
+    }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+    // Gives engine the region as an image of its own. (The engine's own sub-rectangles
+    // read garbage for any but the bottom part of an image: its network takes the lines
+    // from the wrong rows.)
+    void give(Engine& engine, const cv::Rect& region) {
+        const cv::Mat part = padded(region);
+        engine.SetImage(part.data, part.cols, part.rows, 1, int(part.step));
+        if (std::find(used.begin(), used.end(), &engine) == used.end())
+            used.push_back(&engine);
+    }
+
+    // The lines engine reads in region, their boxes in the padded image; nothing when it
+    // fails.
+    std::vector<Line> read(Engine& engine, const cv::Rect& region) {
+        give(engine, region);
+        if (engine.Recognize(nullptr) != 0)
+            return {};
+        std::vector<Line> lines = readLines(engine);
+        for (Line& line : lines) {
+            line.box += region.tl();
+            for (Word& word : line.words)
+                word.box += region.tl();
+        }
+        return lines;
+    }
+};
+
+// A part of the padded image, in its pixels.
+struct TesseractRecognizer::Region {
+    cv::Rect rect;
+};
+
+// Lines read by one model.
+struct TesseractRecognizer::Text {
+    QString model;
+    std::vector<Line> lines;
+    double confidence = -1;
+};
 
 TesseractRecognizer::TesseractRecognizer(QString languages) : requested(std::move(languages)) {}
 
 TesseractRecognizer::~TesseractRecognizer() {
-    if (engine)
+    for (auto& [name, engine] : models)
         engine->End();
+    if (scriptDetection)
+        scriptDetection->End();
 }
 
 QString TesseractRecognizer::languagesFor(const QLocale& locale, const QString& dataDirectory) {
@@ -162,7 +311,7 @@ QString TesseractRecognizer::languagesFor(const QLocale& locale, const QString& 
 }
 
 QString TesseractRecognizer::languages() const {
-    return started ? loaded : requested;
+    return started ? home : requested;
 }
 
 long TesseractRecognizer::revision() const {
@@ -206,8 +355,8 @@ std::optional<QString> TesseractRecognizer::start() {
             }
         }
     }
-    engine = std::move(first);
-    loaded = languages;
+    models[languages] = std::move(first);
+    home = languages;
     started = true;
     if (!engineRunsSerially())
         qCWarning(Log::ocr, "engine: parallel regions run on libgomp's threads, not serially");
@@ -223,6 +372,77 @@ void TesseractRecognizer::warmUp() {
         return;
     }
     recognize(warmUpImage());
+}
+
+tesseract::TessBaseAPI* TesseractRecognizer::model(const QString& languages) {
+    auto found = models.find(languages);
+    if (found != models.end())
+        return found->second.get();
+    QElapsedTimer timer;
+    timer.start();
+    // A model whose data is not installed stays missing for the life of the process.
+    std::unique_ptr<Engine> engine = startEngine(languages);
+    qCDebug(Log::ocr, "engine: %s %s in %.3fs", qUtf8Printable(languages),
+            engine ? "started" : "not installed", timer.nsecsElapsed() / 1e9);
+    return (models[languages] = std::move(engine)).get();
+}
+
+QString TesseractRecognizer::detectScript(Reading& reading, const Region& area) {
+    const cv::Rect& region = area.rect;
+    if (!scriptDetectionTried) {
+        scriptDetectionTried = true;
+        auto engine = std::make_unique<Engine>();
+        // Script detection is the engine's older classifier, with data of its own.
+        if (engine->Init(nullptr, "osd", tesseract::OEM_TESSERACT_ONLY) == 0) {
+            engine->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+            engine->SetVariable("debug_file", "/dev/null");
+            // It decides after this many characters when it can, five times as many at most.
+            engine->SetVariable("min_characters_to_try", "10");
+            scriptDetection = std::move(engine);
+        } else {
+            qCWarning(Log::ocr, "engine: no script detection (is tesseract-ocr-osd installed?)");
+        }
+    }
+    if (!scriptDetection)
+        return {};
+    reading.give(*scriptDetection, region);
+    int orientation = 0;
+    float orientationConfidence = 0, scriptConfidence = 0;
+    const char* script = nullptr;
+    const bool found = scriptDetection->DetectOrientationScript(
+        &orientation, &orientationConfidence, &script, &scriptConfidence);
+    return found && script ? QString::fromLatin1(script) : QString();
+}
+
+bool TesseractRecognizer::readInOtherScript(Reading& reading, const Region& area, Text& text) {
+    const QString script = detectScript(reading, area);
+    const cv::Rect& region = area.rect;
+    const QLocale locale = QLocale::system();
+    const bool traditional = locale.language() == QLocale::Chinese &&
+                             locale.script() == QLocale::TraditionalChineseScript;
+    QStringList candidates = script == QLatin1String("Latin")
+                                 ? QStringList{home}
+                                 : scripts::modelsFor(script, traditional);
+    qCDebug(Log::ocr, "engine: script %s, confidence %.0f with %s", qUtf8Printable(script),
+            text.confidence, qUtf8Printable(text.model));
+    std::optional<Text> best;
+    for (const QString& candidate : std::as_const(candidates)) {
+        if (candidate == text.model)
+            continue;
+        Engine* engine = model(candidate);
+        if (!engine)
+            continue;
+        Text other{candidate, reading.read(*engine, region)};
+        other.confidence = confidenceOf(other.lines);
+        qCDebug(Log::ocr, "engine: confidence %.0f with %s", other.confidence,
+                qUtf8Printable(candidate));
+        if (!best || other.confidence > best->confidence)
+            best = std::move(other);
+    }
+    if (!best || best->confidence < text.confidence + kBetterBy)
+        return false;
+    text = std::move(*best);
+    return true;
 }
 
 RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
@@ -244,16 +464,80 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     // reads better. The engine keeps its retry for what remains.
     const polarity::Page page = polarity::darkOnLight(gray, kPanelSize, kMargin);
     const cv::Mat& padded = page.pixels;
+    Reading reading(padded);
 
-    engine->SetImage(padded.data, padded.cols, padded.rows, 1, int(padded.step));
-    if (engine->Recognize(nullptr) != 0) {
-        engine->Clear();
-        result.error = QStringLiteral("Tesseract could not recognise the image");
+    // The first rows are read with the user's own languages; when they make no sense in
+    // them, their script is detected and the model that reads it takes over. The rest is
+    // then read once, with the right model. (Starting from the last image's model instead
+    // let a Chinese model, which reads Latin letters confidently, keep reading English.)
+    QString current = home;
+    const int cut = bands::sampleCut(bands::inkRows(padded(page.content)));
+    const cv::Rect whole(0, 0, padded.cols, padded.rows);
+    const cv::Rect sample = cut > 0 ? cv::Rect(0, 0, padded.cols, kMargin + cut) : whole;
+    Engine* first = model(current);
+    if (!first) {
+        result.error = QStringLiteral("Tesseract could not start %1").arg(current);
         return result;
     }
-    result.observations = textLines(*engine, page.content.size());
-    engine->Clear();
-    qCDebug(Log::ocr, "engine: %zu line(s)%s, %d panel(s) turned over", result.observations.size(),
+    Text text{current, reading.read(*first, sample)};
+    text.confidence = confidenceOf(text.lines);
+    if (text.confidence >= 0 && text.confidence < kForeign &&
+        readInOtherScript(reading, {sample}, text))
+        current = text.model;
+    std::vector<Line> lines = std::move(text.lines);
+    if (cut > 0) {
+        std::vector<Line> rest = reading.read(
+            *model(current), whole & cv::Rect(0, sample.height, padded.cols, padded.rows));
+        lines.insert(lines.end(), std::make_move_iterator(rest.begin()),
+                     std::make_move_iterator(rest.end()));
+    }
+
+    // Lines that still make no sense (a Russian paragraph in an English window, say) are
+    // read again with the model for their script, word by word the more confident reading.
+    cv::Rect foreign;
+    std::vector<Line> unsure;
+    for (const Line& line : lines) {
+        if (looksForeign(line)) {
+            foreign = foreign.area() > 0 ? (foreign | line.box) : line.box;
+            unsure.push_back(line);
+        }
+    }
+    if (!unsure.empty()) {
+        const cv::Rect region =
+            whole & cv::Rect(0, foreign.y - kMargin, padded.cols, foreign.height + 2 * kMargin);
+        Text other{current, unsure, confidenceOf(unsure)};
+        if (readInOtherScript(reading, {region}, other)) {
+            int replaced = 0;
+            for (Line& line : lines) {
+                if (!looksForeign(line))
+                    continue;
+                for (const Line& better : other.lines) {
+                    if (verticalOverlap(better.box, line.box) > 0.5 &&
+                        better.confidence >= line.confidence + kBetterBy) {
+                        line = merged(line, better);
+                        ++replaced;
+                        break;
+                    }
+                }
+            }
+            if (2 * replaced > int(lines.size()))
+                current = other.model;
+        }
+    }
+
+    const cv::Size size = page.content.size();
+    for (const Line& line : lines) {
+        const double x0 = std::clamp(line.box.x - kMargin, 0, size.width);
+        const double x1 = std::clamp(line.box.br().x - kMargin, 0, size.width);
+        const double y0 = std::clamp(line.box.y - kMargin, 0, size.height);
+        const double y1 = std::clamp(line.box.br().y - kMargin, 0, size.height);
+        const double w = size.width;
+        const double h = size.height;
+        result.observations.push_back(
+            {QRectF(x0 / w, 1.0 - y1 / h, (x1 - x0) / w, (y1 - y0) / h), {line.text()}});
+    }
+    qCDebug(Log::ocr, "engine: %zu line(s) with %s%s, %d panel(s) turned over",
+            result.observations.size(), qUtf8Printable(current),
             page.inverted ? ", dark page inverted" : "", page.panels);
     return result;
 }

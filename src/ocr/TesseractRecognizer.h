@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -33,7 +34,8 @@ public:
     // recognition costs no more than any later one.
     void warmUp() override;
 
-    // The languages in use once the engine has started, else the ones asked for.
+    // The languages every image is first read with once the engine has started (other
+    // scripts' models are added when an image needs them), else the ones asked for.
     QString languages() const;
 
     // The list for a user in locale: that locale's language first when dataDirectory holds
@@ -41,11 +43,19 @@ public:
     static QString languagesFor(const QLocale& locale, const QString& dataDirectory);
 
 private:
+    struct Reading;
+    struct Region;
+    struct Text;
     std::optional<QString> start();
+    tesseract::TessBaseAPI* model(const QString& languages);
+    QString detectScript(Reading& reading, const Region& region);
+    bool readInOtherScript(Reading& reading, const Region& region, Text& text);
 
-    std::unique_ptr<tesseract::TessBaseAPI> engine;
     QString requested;
-    QString loaded;
+    QString home; // the languages every image is first read with
+    std::map<QString, std::unique_ptr<tesseract::TessBaseAPI>> models;
+    std::unique_ptr<tesseract::TessBaseAPI> scriptDetection;
+    bool scriptDetectionTried = false;
     bool started = false;
 };
 

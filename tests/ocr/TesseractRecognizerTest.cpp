@@ -130,6 +130,51 @@ private slots:
         QCOMPARE(text->split('\n'), expected);
     }
 
+    // Other scripts are found without being told, and mixed with English.
+    void scripts_data() {
+        QTest::addColumn<Style>("style");
+        QTest::addColumn<QStringList>("lines");
+        const QString sans = QStringLiteral("DejaVu Sans");
+        QTest::newRow("Russian 14 1x")
+            << Style{sans, 14, false, 1}
+            << QStringList{"Программа копирует текст из любой части экрана.",
+                           "Распознанный текст попадает в буфер обмена.",
+                           "Всё работает на вашем компьютере без доступа к сети."};
+        QTest::newRow("Russian 13 dark 2x")
+            << Style{sans, 13, true, 2}
+            << QStringList{"Нажмите сочетание клавиш и выделите нужную область.",
+                           "Съешь же ещё этих мягких французских булок, да выпей чаю."};
+        QTest::newRow("English window, Russian paragraph")
+            << Style{sans, 14, false, 1}
+            << QStringList{"Settings", "General Shortcuts About",
+                           "Программа работает в фоновом режиме и не мешает вам.",
+                           "Нажмите Capture Text, чтобы начать."};
+        QTest::newRow("Simplified Chinese 14 1x")
+            << Style{"Noto Sans CJK SC", 14, false, 1}
+            << QStringList{"这个程序可以复制屏幕上任何位置的文字。",
+                           "识别出来的文字会自动放到剪贴板上。",
+                           "所有处理都在你自己的电脑上完成。"};
+        QTest::newRow("Japanese 14 1x")
+            << Style{"Noto Sans CJK JP", 14, false, 1}
+            << QStringList{"このプログラムは画面上の文字をコピーします。",
+                           "認識された文字はクリップボードに入ります。",
+                           "すべての処理はあなたのコンピューターで行われます。"};
+        QTest::newRow("Korean 16 2x")
+            << Style{"Noto Sans CJK KR", 16, false, 2}
+            << QStringList{"이 프로그램은 화면에 보이는 글자를 복사합니다.",
+                           "단축키를 누르고 원하는 영역을 선택하세요.",
+                           "인식된 글자는 클립보드에 저장됩니다."};
+    }
+    void scripts() {
+        QFETCH(Style, style);
+        QFETCH(QStringList, lines);
+        QCOMPARE(recognize(render(lines, style)).value_or(QStringLiteral("<nothing>")),
+                 lines.join('\n'));
+        // English right after is read as English again.
+        QCOMPARE(recognize(render({"Back to English text"}, {"DejaVu Sans", 13, false, 1})),
+                 std::optional<QString>("Back to English text"));
+    }
+
     // Buttons and bars of either polarity read like the text around them: no bars from
     // their edges, no letters lost.
     void panels_data() {
