@@ -41,6 +41,12 @@ constexpr double kForeign = 60;
 constexpr int kMinCharacters = 4;
 // Another model's reading replaces the first one when it is this much more confident.
 constexpr double kBetterBy = 10;
+// Prose read less confidently than this, taken together, may have accented letters the
+// user's languages lack: English reads German at 80-93 and French at 83-94 (about 87 and
+// 91 over a paragraph), clean English at 95-97.
+constexpr double kSure = 94;
+// The Latin-script languages whose models are tried for accented letters.
+const QStringList kAccented = {QStringLiteral("deu"), QStringLiteral("fra")};
 
 QString languageCode(const QLocale& locale) {
     switch (locale.language()) {
@@ -117,6 +123,7 @@ struct Word {
 
 // One line as the engine read it.
 struct Line {
+    QString model; // the one that read it
     cv::Rect box;
     std::vector<Word> words;
     double confidence = 0; // per character
@@ -228,6 +235,16 @@ double confidenceOf(const std::vector<Line>& lines) {
         characters += line.characters;
     }
     return characters > 0 ? weighted / characters : -1;
+}
+
+// Words of letters, as in running text rather than code or a terminal.
+bool isProse(const Line& line) {
+    int letters = 0, others = 0;
+    for (const Word& word : line.words) {
+        for (const QChar c : word.text)
+            (c.isLetter() ? letters : others) += 1;
+    }
+    return line.words.size() >= 3 && letters >= 6 * others;
 }
 
 bool looksForeign(const Line& line) {
@@ -481,6 +498,8 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     }
     Text text{current, reading.read(*first, sample)};
     text.confidence = confidenceOf(text.lines);
+    for (Line& line : text.lines)
+        line.model = current;
     if (text.confidence >= 0 && text.confidence < kForeign &&
         readInOtherScript(reading, {sample}, text))
         current = text.model;
@@ -488,6 +507,8 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     if (cut > 0) {
         std::vector<Line> rest = reading.read(
             *model(current), whole & cv::Rect(0, sample.height, padded.cols, padded.rows));
+        for (Line& line : rest)
+            line.model = current;
         lines.insert(lines.end(), std::make_move_iterator(rest.begin()),
                      std::make_move_iterator(rest.end()));
     }
@@ -502,11 +523,20 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
             unsure.push_back(line);
         }
     }
-    if (!unsure.empty()) {
+    // A line or two of code or terminal output the user's languages are unsure of is not
+    // worth a script detection; a paragraph is.
+    int characters = 0, unsureCharacters = 0;
+    for (const Line& line : lines)
+        characters += line.characters;
+    for (const Line& line : unsure)
+        unsureCharacters += line.characters;
+    if (!unsure.empty() && unsureCharacters * 5 >= characters) {
         const cv::Rect region =
             whole & cv::Rect(0, foreign.y - kMargin, padded.cols, foreign.height + 2 * kMargin);
         Text other{current, unsure, confidenceOf(unsure)};
         if (readInOtherScript(reading, {region}, other)) {
+            for (Line& line : other.lines)
+                line.model = other.model;
             int replaced = 0;
             for (Line& line : lines) {
                 if (!looksForeign(line))
@@ -522,6 +552,45 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
             }
             if (2 * replaced > int(lines.size()))
                 current = other.model;
+        }
+    }
+
+    // Accented Latin letters: prose the user's languages read without full confidence is
+    // read again with the other Latin languages' models, word by word the more confident.
+    QStringList accented;
+    for (const QString& language : kAccented) {
+        if (!home.split(QLatin1Char('+')).contains(language))
+            accented << language;
+    }
+    cv::Rect prose;
+    int proseCharacters = 0;
+    double proseWeighted = 0;
+    for (const Line& line : lines) {
+        if (line.model == home && !looksForeign(line) && isProse(line)) {
+            prose = prose.area() > 0 ? (prose | line.box) : line.box;
+            proseCharacters += line.characters;
+            proseWeighted += line.confidence * line.characters;
+        }
+    }
+    // Mostly prose, and not all of it read surely.
+    if (proseCharacters * 2 < characters || proseWeighted >= kSure * proseCharacters)
+        prose = cv::Rect();
+    Engine* other = prose.area() > 0 && !accented.isEmpty() ? model(accented.join('+')) : nullptr;
+    if (other) {
+        const std::vector<Line> again =
+            reading.read(*other, whole & cv::Rect(0, prose.y - kMargin, padded.cols,
+                                                  prose.height + 2 * kMargin));
+        for (Line& line : lines) {
+            if (line.model != home || looksForeign(line) || !isProse(line))
+                continue;
+            for (const Line& better : again) {
+                if (verticalOverlap(better.box, line.box) > 0.5 &&
+                    better.confidence > line.confidence) {
+                    line = merged(line, better);
+                    line.model = accented.join('+');
+                    break;
+                }
+            }
         }
     }
 

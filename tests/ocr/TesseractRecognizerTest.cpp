@@ -149,6 +149,11 @@ private slots:
             << QStringList{"Settings", "General Shortcuts About",
                            "Программа работает в фоновом режиме и не мешает вам.",
                            "Нажмите Capture Text, чтобы начать."};
+        QTest::newRow("German 14 1x")
+            << Style{sans, 14, false, 1}
+            << QStringList{"Die Größe des Fensters lässt sich jederzeit ändern.",
+                           "Über die Einstellungen wählen Sie eine neue Tastenkombination.",
+                           "Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich."};
         QTest::newRow("Simplified Chinese 14 1x")
             << Style{"Noto Sans CJK SC", 14, false, 1}
             << QStringList{"这个程序可以复制屏幕上任何位置的文字。",
