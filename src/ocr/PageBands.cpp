@@ -8,7 +8,8 @@ namespace {
 
 // Fewer rows than this are recognised in one go: a sample would be most of the page.
 constexpr std::size_t kMinRowsToCut = 3;
-// Rows in the sample when the page has many: enough text to tell its script.
+// Rows in the sample: enough text to tell its script (and Simplified from Traditional
+// Chinese), little enough to cost a fraction of a paragraph.
 constexpr std::size_t kSampleRows = 2;
 
 } // namespace

@@ -41,6 +41,10 @@ constexpr double kForeign = 60;
 constexpr int kMinCharacters = 4;
 // Another model's reading replaces the first one when it is this much more confident.
 constexpr double kBetterBy = 10;
+// A second model for a script (Traditional after Simplified Chinese) is tried only when
+// the first reads the text less confidently than this: each Chinese model reads its own
+// text at 90-94 and the other's at 65-84.
+constexpr double kConvincing = 88;
 // Prose read less confidently than this, taken together, may have accented letters the
 // user's languages lack: English reads German at 80-93 and French at 83-94 (about 87 and
 // 91 over a paragraph), clean English at 95-97.
@@ -446,6 +450,8 @@ bool TesseractRecognizer::readInOtherScript(Reading& reading, const Region& area
     for (const QString& candidate : std::as_const(candidates)) {
         if (candidate == text.model)
             continue;
+        if (best && best->confidence >= kConvincing)
+            break;
         Engine* engine = model(candidate);
         if (!engine)
             continue;
