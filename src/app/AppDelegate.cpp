@@ -113,21 +113,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     // The recogniser starts on its own thread now, so the first capture is as quick as any.
     ocrService->warmUp();
-    // So are the overlays' first pictures, once the tray item is up.
-    QTimer::singleShot(0, this, [weak] {
-        if (weak)
-            weak->prepareOverlays();
-    });
     return true;
-}
-
-void AppDelegate::prepareOverlays() {
-    if (!services.windowSurfaces || (services.compositorRunning && services.compositorRunning()))
-        return;
-    QList<QSize> pixels;
-    for (const QScreen* screen : QGuiApplication::screens())
-        pixels << (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
-    services.windowSurfaces->prepare(pixels);
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -260,8 +246,7 @@ void AppDelegate::startCapture() {
     }
     qCInfo(Log::app, "startCapture: begin (passive overlay)");
     selectionController = std::make_unique<ScreenSelectionController>(
-        *services.hotkeys, *services.cursor, *services.screenCapture, services.compositorRunning,
-        DisplaySource::screens(), services.windowSurfaces.get());
+        *services.hotkeys, *services.cursor, *services.screenCapture, services.compositorRunning);
 
     QPointer<AppDelegate> weak(this);
     selectionController->onSelection = [weak](const QRectF& rect) {

@@ -23,10 +23,9 @@ ScreenSelectionController::ScreenSelectionController(platform::HotkeyService& ho
                                                      platform::CursorService& cursor,
                                                      platform::ScreenCapture& capture,
                                                      std::function<bool()> compositorRunning,
-                                                     const DisplaySource& displays,
-                                                     platform::WindowSurfaces* surfaces)
+                                                     const DisplaySource& displays)
     : hotkeys(hotkeys), cursor(cursor), capture(capture),
-      compositorRunning(std::move(compositorRunning)), displays(displays), surfaces(surfaces),
+      compositorRunning(std::move(compositorRunning)), displays(displays),
       anchor(std::make_unique<QObject>()) {}
 
 ScreenSelectionController::~ScreenSelectionController() {
@@ -56,8 +55,7 @@ void ScreenSelectionController::begin() {
         if (!translucent)
             backdrop =
                 capture.capture(QRectF(display.geometry).translated(-origin)).value_or(QImage());
-        auto window =
-            std::make_unique<SelectionWindow>(display, displays, std::move(backdrop), surfaces);
+        auto window = std::make_unique<SelectionWindow>(display, displays, std::move(backdrop));
         window->onFinish = [alive, this](std::optional<QRectF> rect, bool cancelled) {
             if (alive)
                 finish(rect, cancelled);

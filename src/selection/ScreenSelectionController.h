@@ -15,7 +15,6 @@
 namespace platform {
 class CursorService;
 class ScreenCapture;
-class WindowSurfaces;
 } // namespace platform
 
 class SelectionWindow;
@@ -28,12 +27,11 @@ class ScreenSelectionController {
 public:
     // Where no compositor runs (compositorRunning answers false or is empty), windows
     // cannot be translucent: the overlays then show a picture of the screen taken
-    // through capture under the veil, painted into surfaces when given (see SelectionWindow).
+    // through capture under the veil.
     ScreenSelectionController(platform::HotkeyService& hotkeys, platform::CursorService& cursor,
                               platform::ScreenCapture& capture,
                               std::function<bool()> compositorRunning,
-                              const DisplaySource& displays = DisplaySource::screens(),
-                              platform::WindowSurfaces* surfaces = nullptr);
+                              const DisplaySource& displays = DisplaySource::screens());
     // An unfinished selection (its owner dropped it) is taken down without an outcome.
     ~ScreenSelectionController();
 
@@ -61,7 +59,6 @@ private:
     platform::ScreenCapture& capture;
     std::function<bool()> compositorRunning;
     const DisplaySource& displays;
-    platform::WindowSurfaces* const surfaces;
 
     std::vector<std::unique_ptr<SelectionWindow>> windows;
     bool hasFinished = false;
