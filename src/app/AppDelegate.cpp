@@ -3,6 +3,7 @@
 #include "BannerManager.h"
 #include "HotkeyManager.h"
 #include "Log.h"
+#include "LogFormat.h"
 #include "MenuBarMenu.h"
 #include "OCRService.h"
 #include "PrivateFile.h"
@@ -23,23 +24,16 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <QTextBoundaryFinder>
 #include <QTimer>
-#include <chrono>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 namespace {
 
-double now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-QByteArray seconds(double value) {
-    return QByteArray::number(value, 'f', 3);
-}
+using Log::graphemeCount;
+using Log::now;
+using Log::seconds;
 
 QByteArray describe(const QRectF& r) {
     return QStringLiteral("(%1, %2, %3, %4)")
@@ -48,14 +42,6 @@ QByteArray describe(const QRectF& r) {
         .arg(r.width())
         .arg(r.height())
         .toUtf8();
-}
-
-qsizetype graphemeCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 // A window at the normal level: one the user manages, not an overlay, banner or menu.

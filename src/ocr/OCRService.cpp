@@ -2,33 +2,19 @@
 
 #include "ImagePreprocessing.h"
 #include "Log.h"
+#include "LogFormat.h"
 #include "ReadingOrder.h"
 
 #include <QMetaObject>
 #include <QObject>
-#include <QTextBoundaryFinder>
 #include <QThread>
-#include <chrono>
 #include <exception>
 
 namespace {
 
-double now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-QByteArray seconds(double value) {
-    return QByteArray::number(value, 'f', 3);
-}
-
-qsizetype graphemeCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
+using Log::graphemeCount;
+using Log::now;
+using Log::seconds;
 
 // A text of nothing but line feeds comes from lines none of whose fragments had a
 // candidate; it carries nothing to copy.
