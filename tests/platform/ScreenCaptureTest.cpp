@@ -1,3 +1,4 @@
+#include "PatternWindow.h"
 #include "X11ScreenCapture.h"
 #include "X11TestSupport.h"
 
@@ -6,29 +7,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
-
-namespace {
-
-// Every pixel's colour encodes its own position, so any offset shows up as a mismatch.
-QColor patternAt(int x, int y) { return QColor(x % 256, y % 256, ((x / 256) * 40 + (y / 256) * 90) % 256); }
-
-class PatternWindow : public QWidget {
-public:
-    explicit PatternWindow(const QRect& geometry)
-        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint) {
-        image = QImage(geometry.size(), QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixelColor(x, y, patternAt(x, y));
-        setGeometry(geometry);
-    }
-    QImage image;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image); }
-};
-
-} // namespace
 
 // Monitors: the primary (1080 x 1200) sits right of a 1920 x 1080 secondary, so the
 // capture space's origin is at root pixel (1920, 0) and the secondary has negative x.

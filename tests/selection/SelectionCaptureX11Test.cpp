@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "DesktopServices.h"
 #include "FakeRecognizer.h"
+#include "PatternWindow.h"
 #include "ScreenSelectionController.h"
 #include "SelectionWindow.h"
 #include "X11TestSupport.h"
@@ -19,28 +20,6 @@ namespace {
 // The primary sits right of a wider monitor, so the capture space's origin is at root
 // pixel (1920, 0) and everything on the left monitor has negative x.
 const QList<QRect> monitors{QRect(1920, 0, 1080, 1200), QRect(0, 0, 1920, 1080)};
-
-// Every pixel's colour encodes its position, so an offset, a scale or anything drawn
-// over it shows up as a mismatch.
-QColor patternAt(int x, int y) {
-    return QColor(x % 256, y % 256, ((x / 256) * 40 + (y / 256) * 90) % 256);
-}
-
-class PatternWindow : public QWidget {
-public:
-    explicit PatternWindow(const QRect& geometry)
-        : QWidget(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint) {
-        image = QImage(geometry.size(), QImage::Format_RGB32);
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                image.setPixelColor(x, y, patternAt(x, y));
-        setGeometry(geometry);
-    }
-    QImage image;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image); }
-};
 
 int xdotool(const QString& args) {
     return X11TestSupport::run(QStringLiteral("xdotool ") + args);
