@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -63,11 +65,14 @@ struct User {
 
     pid_t lockHolder() const { return pid_t(read(runtime() + "/lettrix.lock").toLongLong()); }
 
-    // Every running harness process of this user.
+    // Every running harness process of this user. A child an instance forks on its way
+    // to run another program (the session bus's autolaunch, the relauncher) shares the
+    // executable and environment until its exec succeeds, and without a session bus
+    // the autolaunch child never execs at all; it is not an instance.
     QList<pid_t> instances() const {
         const QString exe = QFileInfo(QStringLiteral(RELAUNCH_HARNESS)).canonicalFilePath();
         const QByteArray mine = "XDG_RUNTIME_DIR=" + QFile::encodeName(runtime());
-        QList<pid_t> found;
+        QHash<pid_t, pid_t> parentOf;
         for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
             bool isPid = false;
             const pid_t pid = pid_t(entry.toLongLong(&isPid));
@@ -77,9 +82,21 @@ struct User {
             if (!environ.open(QIODevice::ReadOnly))
                 continue;
             if (environ.readAll().split('\0').contains(mine) && !isZombie(entry))
-                found << pid;
+                parentOf.insert(pid, parent(entry));
         }
+        QList<pid_t> found;
+        for (auto it = parentOf.cbegin(); it != parentOf.cend(); ++it)
+            if (!parentOf.contains(it.value()))
+                found << it.key();
+        std::sort(found.begin(), found.end());
         return found;
+    }
+
+    static pid_t parent(const QString& pid) {
+        const QByteArray stat = read("/proc/" + pid + "/stat");
+        const qsizetype close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        return close < 0 || fields.size() < 2 ? 0 : pid_t(fields[1].toLongLong());
     }
 
     static bool isZombie(const QString& pid) {
@@ -140,7 +157,7 @@ private:
         QVERIFY(user.log(oldPid).contains("lettrix.app: applicationWillTerminate"));
 
         stop(newPid);
-        QCOMPARE(user.instances(), QList<pid_t>());
+        QTRY_COMPARE_WITH_TIMEOUT(user.instances(), QList<pid_t>(), 10000);
     }
 
 private slots:
