@@ -35,6 +35,9 @@ using Log::graphemeCount;
 using Log::now;
 using Log::seconds;
 
+const QString copiedEmoji = QStringLiteral("✅");
+const QString copiedMessage = QStringLiteral("Copied to clipboard");
+
 QByteArray describe(const QRectF& r) {
     return QStringLiteral("(%1, %2, %3, %4)")
         .arg(r.x())
@@ -97,8 +100,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 
-    // The recogniser starts on its own thread now, so the first capture is as quick as any.
+    // The recogniser starts on its own thread now, and the banner's fonts load on the next
+    // turn, so the first capture is as quick as any and the shortcut works at once.
     ocrService->warmUp();
+    QTimer::singleShot(
+        0, this, [] { BannerManager::prepare(copiedEmoji, copiedMessage, SystemColors::green()); });
     return true;
 }
 
@@ -335,8 +341,7 @@ void AppDelegate::report(const std::optional<QString>& text) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setText(*text);
-        bannerManager->show(QStringLiteral("✅"), QStringLiteral("Copied to clipboard"),
-                            SystemColors::green());
+        bannerManager->show(copiedEmoji, copiedMessage, SystemColors::green());
     } else {
         bannerManager->show(QStringLiteral("❌"), QStringLiteral("Recognition failed"),
                             SystemColors::red());

@@ -1,8 +1,11 @@
 #include "BannerManager.h"
 
+#include "BannerContent.h"
+#include "BannerState.h"
 #include "BannerWindow.h"
 #include "Log.h"
 
+#include <QImage>
 #include <QTimer>
 
 BannerManager::BannerManager(std::function<bool()> compositorRunning)
@@ -35,4 +38,16 @@ void BannerManager::show(const QString& emoji, const QString& message, const QCo
     });
     dismissTimer = std::move(timer);
     dismissTimer->start(dismissDelayMs);
+}
+
+void BannerManager::prepare(const QString& emoji, const QString& message, const QColor& tint) {
+    BannerState state;
+    state.setEmoji(emoji);
+    state.setMessage(message);
+    state.setTint(tint);
+    BannerContent content(&state);
+    content.resize(BannerWindow::side, BannerWindow::side);
+    QImage image(content.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    content.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
 }

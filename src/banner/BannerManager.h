@@ -20,6 +20,10 @@ public:
 
     void show(const QString& emoji, const QString& message, const QColor& tint);
 
+    // Draws such a banner once off screen, so that the fonts, the emoji and the text
+    // shaping the first real banner needs are loaded while nobody waits for them.
+    static void prepare(const QString& emoji, const QString& message, const QColor& tint);
+
     // Empty until the first show; then the one window reused for every banner.
     BannerWindow* window() const { return windowPtr.get(); }
 

@@ -124,6 +124,10 @@ void OCRService::warmUp() {
             return;
         const double start = now();
         try {
+            // Preprocessing's own first use (code, and its thread pool) is paid here too.
+            QImage sample(64, 32, QImage::Format_RGB32);
+            sample.fill(Qt::white);
+            ocr::preprocessedForOCR(sample);
             engine->warmUp();
         } catch (const std::exception& e) {
             qCWarning(Log::ocr, "warm-up failed: %s", e.what());
