@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -251,19 +252,32 @@ void startup(int runs) {
         printRow("process start -> shortcut grabbed", toShortcut, int(toShortcut.size()));
 }
 
-// Resident memory and thread count of a process, from /proc.
-std::pair<long, long> residentKbAndThreads(qint64 pid) {
+// Resident memory and threads of a process, from /proc. Threads of Qt's pool (image
+// conversion and scaling) are counted apart: they end 30 s after their last job.
+struct Usage {
+    long rssKb = -1;
+    int threads = 0;
+    int pooled = 0;
+    double mb() const { return rssKb / 1024.0; }
+};
+
+Usage usageOf(qint64 pid) {
+    Usage usage;
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    long rss = -1, threads = -1;
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : status.readAll().split('\n')) {
             if (line.startsWith("VmRSS:"))
-                rss = line.mid(6).trimmed().split(' ').first().toLong();
-            else if (line.startsWith("Threads:"))
-                threads = line.mid(8).trimmed().toLong();
+                usage.rssKb = line.mid(6).trimmed().split(' ').first().toLong();
         }
     }
-    return {rss, threads};
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue;
+        ++(comm.readAll().trimmed() == "Thread (pooled)" ? usage.pooled : usage.threads);
+    }
+    return usage;
 }
 
 int lettrixWindows() {
@@ -294,15 +308,15 @@ void soak(int captures) {
         return;
     LettrixProcess& app = scene.app;
     const qint64 pid = app.process().processId();
-    const auto [idleRss, idleThreads] = residentKbAndThreads(pid);
+    const Usage idle = usageOf(pid);
     const int idleWindows = lettrixWindows();
-    std::printf("idle after start-up: RSS %.1f MB, %ld threads, %d X windows\n", idleRss / 1024.0,
-                idleThreads, idleWindows);
+    std::printf("idle after start-up: RSS %.1f MB, %d threads (+%d pooled), %d X windows\n",
+                idle.mb(), idle.threads, idle.pooled, idleWindows);
 
     int failed = 0, wrong = 0;
     QElapsedTimer clock;
     clock.start();
-    long afterFirst = -1;
+    double afterFirst = -1;
     for (int i = 1; i <= captures; ++i) {
         bool exact = false;
         if (captureOnce(app, kSmall, &exact) < 0)
@@ -312,27 +326,37 @@ void soak(int captures) {
         if (i == 1) {
             // The first capture sets up the banner and the clipboard for good.
             app.waitFor(QRegularExpression("dismiss completion"), app.lines().size() - 1, 5000);
-            afterFirst = residentKbAndThreads(pid).first;
+            afterFirst = usageOf(pid).mb();
         }
         if (i % 50 == 0)
-            std::printf("after %3d captures: RSS %.1f MB (%.0f s)\n", i,
-                        residentKbAndThreads(pid).first / 1024.0, clock.elapsed() / 1000.0);
+            std::printf("after %3d captures: RSS %.1f MB (%.0f s)\n", i, usageOf(pid).mb(),
+                        clock.elapsed() / 1000.0);
         std::fflush(stdout);
     }
     app.waitFor(QRegularExpression("dismiss completion"), app.lines().size() - 1, 5000);
     waitUntil([] { return visibleWindows(QStringLiteral("Lettrix")).isEmpty(); }, 5000);
-    const auto [endRss, endThreads] = residentKbAndThreads(pid);
+    const Usage end = usageOf(pid);
     std::printf("after %d captures (%d failed, %d not exact): RSS %.1f MB (%+.1f MB since idle, "
-                "%+.1f MB since the first capture), %ld threads, %d X windows, %lld visible\n",
-                captures, failed, wrong, endRss / 1024.0, (endRss - idleRss) / 1024.0,
-                (endRss - afterFirst) / 1024.0, endThreads, lettrixWindows(),
+                "%+.1f MB since the first capture), %d threads (+%d pooled), %d X windows, "
+                "%lld visible\n",
+                captures, failed, wrong, end.mb(), end.mb() - idle.mb(), end.mb() - afterFirst,
+                end.threads, end.pooled, lettrixWindows(),
                 qlonglong(visibleWindows(QStringLiteral("Lettrix")).size() +
                           visibleWindows(QStringLiteral("Lettrix selection")).size()));
     std::printf("Escape grab released: %s\n", escapeIsFree() ? "yes" : "NO");
-    // Qt's pooled helper threads (image scaling) end after 30 s without work.
-    waitUntil([&] { return residentKbAndThreads(pid).second <= idleThreads + 1; }, 40000);
-    const auto [laterRss, laterThreads] = residentKbAndThreads(pid);
-    std::printf("40 s later: RSS %.1f MB, %ld threads\n", laterRss / 1024.0, laterThreads);
+    // The capture buffer is kept for 2 s after the last capture, for the next one.
+    QElapsedTimer pause;
+    pause.start();
+    waitUntil([&] { return pause.elapsed() >= 3000; }, 4000);
+    const Usage settled = usageOf(pid);
+    std::printf("3 s later: RSS %.1f MB (%+.1f MB since idle)\n", settled.mb(),
+                settled.mb() - idle.mb());
+    waitUntil([&] { return usageOf(pid).pooled == 0; }, 40000);
+    const Usage later = usageOf(pid);
+    std::printf("once the pool is empty (%.0f s later): RSS %.1f MB (%+.1f MB since idle), "
+                "%d threads (+%d pooled)\n",
+                pause.elapsed() / 1000.0, later.mb(), later.mb() - idle.mb(), later.threads,
+                later.pooled);
 }
 
 } // namespace
