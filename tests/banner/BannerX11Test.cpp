@@ -172,6 +172,19 @@ private slots:
 
     void onlyTheFirstCallCreatesTheWindow() {
         LogRecorder log;
+        const auto visibleWindows = [] {
+            int visible = 0;
+            for (const QWidget* widget : QApplication::topLevelWidgets())
+                visible += widget->isVisible() ? 1 : 0;
+            return visible;
+        };
+        const int before = visibleWindows();
+        // What the application does at launch: drawn off screen, nothing shown or created.
+        BannerManager::prepare(QStringLiteral("✅"), QStringLiteral("Copied to clipboard"),
+                               SystemColors::green());
+        QCOMPARE(visibleWindows(), before);
+        QVERIFY(log.lines().isEmpty());
+
         BannerManager manager;
         QVERIFY(!manager.window());
         manager.show(QStringLiteral("✅"), QStringLiteral("Copied to clipboard"),
