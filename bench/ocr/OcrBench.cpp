@@ -1,7 +1,9 @@
 // Recognition speed and accuracy on screen-like images, against the tesseract command-line
 // tool on the same files. Prints a table; run by hand (make bench, or build/bench/bench_ocr).
 //
-//   bench_ocr [--runs N] [--cli-runs N] [--only TEXT] [--write DIR] [--no-cli]
+//   bench_ocr [--runs N] [--cli-runs N] [--only TEXT] [--write DIR] [--no-cli] [--scripts]
+//
+// --scripts prints the other scripts' table alone.
 
 #include "EngineThreads.h"
 #include "OCRService.h"
@@ -31,6 +33,7 @@ struct Options {
     QString only;
     QString writeDir;
     bool cli = true;
+    bool scriptsOnly = false;
 };
 
 struct Figures {
@@ -194,6 +197,8 @@ Options parse(const QStringList& args) {
             ++i;
         } else if (a == "--no-cli") {
             o.cli = false;
+        } else if (a == "--scripts") {
+            o.scriptsOnly = true;
         }
     }
     return o;
@@ -211,6 +216,110 @@ QString Recognition::time(const QImage& image, Samples& samples) {
     return text;
 }
 
+// Light on dark against its dark-on-light twin, runs alternating.
+void lightOnDark(Recognition& recognition, int runs, QTextStream& out) {
+    out << "\nLight-on-dark cost (ours, dark / light twin, runs alternating):\n";
+    const std::vector<Scene> all = makeScenes();
+    for (int scale : {1, 2}) {
+        const Scene* light = nullptr;
+        const Scene* dark = nullptr;
+        for (const Scene& s : all) {
+            if (s.scale == scale && s.kind == "paragraph")
+                light = &s;
+            if (s.scale == scale && s.kind == "paragraph-dark")
+                dark = &s;
+        }
+        Samples sl, sd;
+        for (int i = 0; i < runs; ++i) {
+            recognition.time(light->image, sl);
+            recognition.time(dark->image, sd);
+        }
+        const Figures fl = sl.figures();
+        const Figures fd = sd.figures();
+        out << QString("  paragraph@%1x: light %2 ms, dark %3 ms, ratio %4 (cpu %5 / %6 ms, %7)\n")
+                   .arg(scale)
+                   .arg(ms(fl.median), ms(fd.median))
+                   .arg(fd.median / fl.median, 0, 'f', 2)
+                   .arg(ms(fd.cpu), ms(fl.cpu))
+                   .arg(fd.cpu / fl.cpu, 0, 'f', 2);
+        out.flush();
+    }
+}
+
+void scriptTable(Recognition& recognition, const Options& o, QTextStream& out) {
+    // Other scripts, found without being told, against English text of about the same size
+    // (as many lines, 14 px). The first image of a script also starts its model.
+    out << "\nScripts, found without being told (14 px, four lines or one, ours). first: the "
+           "first image of the script, its model starting; after eng: each run follows the "
+           "English twin's (the script is detected again); again: runs follow one another. "
+           "x eng: the script's median against its English twin's, the twin timed in the same "
+           "loop (wall / cpu).\n";
+    out << QString("%1 %2 | %3 | %4 | %5 | %6 | %7 | %8\n")
+               .arg("scene", -14)
+               .arg("size", 9)
+               .arg("first", 6)
+               .arg("after eng med/cpu", 17)
+               .arg("again med/cpu", 13)
+               .arg("CER", 4)
+               .arg("x eng wall/cpu", 14)
+               .arg("RSS MB");
+
+    const std::vector<Scene> scriptScenes = makeScriptScenes();
+    for (const Scene& s : scriptScenes) {
+        if (!o.only.isEmpty() && !s.name.contains(o.only) && s.kind != "eng")
+            continue;
+        const Scene* twin = nullptr;
+        for (const Scene& t : scriptScenes) {
+            if (t.kind == "eng" && t.scale == s.scale && t.truth.count('\n') == s.truth.count('\n'))
+                twin = &t;
+        }
+        Samples first, afterEnglish, again, english;
+        recognition.time(s.image, first);
+        QString text;
+        for (int i = 0; i < o.runs; ++i) {
+            recognition.time(twin->image, english);
+            text = recognition.time(s.image, afterEnglish);
+        }
+        for (int i = 0; i < o.runs; ++i)
+            recognition.time(s.image, again);
+        const Figures fa = afterEnglish.figures();
+        const Figures fg = again.figures();
+        const Figures fe = english.figures();
+        out << QString("%1 %2 | %3 | %4 | %5 | %6 | %7 | %8\n")
+                   .arg(s.name, -14)
+                   .arg(QString("%1x%2").arg(s.image.width()).arg(s.image.height()), 9)
+                   .arg(ms(first.wall[0]), 6)
+                   .arg(QString("%1/%2").arg(ms(fa.median), ms(fa.cpu)), 17)
+                   .arg(QString("%1/%2").arg(ms(fg.median), ms(fg.cpu)), 13)
+                   .arg(QString::number(errorRate(text, s.truth), 'f', 1), 4)
+                   .arg(QString("%1 / %2")
+                            .arg(fa.median / fe.median, 0, 'f', 2)
+                            .arg(fa.cpu / fe.cpu, 0, 'f', 2),
+                        14)
+                   .arg(residentMegabytes(), 0, 'f', 0);
+        out.flush();
+    }
+}
+
+void screenOfText(Recognition& recognition, QTextStream& out) {
+    // Cost against the amount of text: a screenful of small text and half of it. Twice the
+    // text should take twice the time, not four times.
+    out << "\nA screen of 14 px text (one run each):\n";
+    for (const QSize size : {QSize(1920, 540), QSize(1920, 1080)}) {
+        const Scene s = textScreen(size);
+        Samples one;
+        const QString text = recognition.time(s.image, one);
+        out << QString("  %1x%2, %3 characters: %4 ms, %5 ms per 1000 characters, CER %6\n")
+                   .arg(size.width())
+                   .arg(size.height())
+                   .arg(s.truth.size())
+                   .arg(ms(one.wall[0]))
+                   .arg(one.wall[0] * 1e6 / s.truth.size(), 0, 'f', 0)
+                   .arg(errorRate(text, s.truth), 0, 'f', 1);
+        out.flush();
+    }
+}
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -219,18 +328,25 @@ int main(int argc, char** argv) {
 
     std::vector<Scene> scenes;
     for (Scene& s : makeScenes()) {
-        if (o.only.isEmpty() || s.name.contains(o.only))
+        if (!o.scriptsOnly && (o.only.isEmpty() || s.name.contains(o.only)))
             scenes.push_back(std::move(s));
     }
 
     QTemporaryDir temp;
     const QDir dir(o.writeDir.isEmpty() ? temp.path() : o.writeDir);
     dir.mkpath(".");
-    for (const Scene& s : scenes) {
+    auto write = [&dir](const Scene& s) {
         s.image.save(dir.filePath(s.name + ".png"));
         QFile truth(dir.filePath(s.name + ".txt"));
         if (truth.open(QIODevice::WriteOnly))
             truth.write((s.truth + '\n').toUtf8());
+    };
+    for (const Scene& s : scenes)
+        write(s);
+    // The other scripts' images too, for looking at or running lettrix-ocr on.
+    if (!o.writeDir.isEmpty()) {
+        for (const Scene& s : makeScriptScenes())
+            write(s);
     }
 
     printf("Tesseract %s, engine's parallel regions %s; %d warm runs (ours), %d runs (tesseract "
@@ -261,16 +377,17 @@ int main(int argc, char** argv) {
     printf("\n");
 
     QTextStream out(stdout);
-    out << QString("%1 %2 | %3 %4 | %5 %6 | %7 %8 | %9\n")
-               .arg("scene", -17)
-               .arg("size", 9)
-               .arg("lettrix med/p90/cpu", 20)
-               .arg("CER lines", 11)
-               .arg("tesseract med/p90/cpu", 22)
-               .arg("CER lines", 11)
-               .arg("tess OMP=1 med/cpu", 19)
-               .arg("CER", 5)
-               .arg("ratio");
+    if (!o.scriptsOnly)
+        out << QString("%1 %2 | %3 %4 | %5 %6 | %7 %8 | %9\n")
+                   .arg("scene", -17)
+                   .arg("size", 9)
+                   .arg("lettrix med/p90/cpu", 20)
+                   .arg("CER lines", 11)
+                   .arg("tesseract med/p90/cpu", 22)
+                   .arg("CER lines", 11)
+                   .arg("tess OMP=1 med/cpu", 19)
+                   .arg("CER", 5)
+                   .arg("ratio");
     out.flush();
     const QString tool = QStringLiteral("tesseract");
     for (const Scene& s : scenes) {
@@ -314,102 +431,10 @@ int main(int argc, char** argv) {
     }
 
     // Light on dark against its dark-on-light twin, runs alternating.
-    out << "\nLight-on-dark cost (ours, dark / light twin, runs alternating):\n";
-    const std::vector<Scene> all = makeScenes();
-    for (int scale : {1, 2}) {
-        const Scene* light = nullptr;
-        const Scene* dark = nullptr;
-        for (const Scene& s : all) {
-            if (s.scale == scale && s.kind == "paragraph")
-                light = &s;
-            if (s.scale == scale && s.kind == "paragraph-dark")
-                dark = &s;
-        }
-        Samples sl, sd;
-        for (int i = 0; i < o.runs; ++i) {
-            recognition.time(light->image, sl);
-            recognition.time(dark->image, sd);
-        }
-        const Figures fl = sl.figures();
-        const Figures fd = sd.figures();
-        out << QString("  paragraph@%1x: light %2 ms, dark %3 ms, ratio %4 (cpu %5 / %6 ms, %7)\n")
-                   .arg(scale)
-                   .arg(ms(fl.median), ms(fd.median))
-                   .arg(fd.median / fl.median, 0, 'f', 2)
-                   .arg(ms(fd.cpu), ms(fl.cpu))
-                   .arg(fd.cpu / fl.cpu, 0, 'f', 2);
-        out.flush();
-    }
-
-    // Other scripts, found without being told, against an English paragraph of about the
-    // same size. The first image of a script also starts its model.
-    out << "\nScripts, found without being told (14 px, 4 lines, ours). first: the first image "
-           "of the script, its model starting; after eng: each run follows an English image "
-           "(the script is detected again); again: runs follow one another. Ratios against "
-           "the English paragraph's 'again'.\n";
-    out << QString("%1 %2 | %3 | %4 | %5 | %6 | %7 | %8\n")
-               .arg("scene", -11)
-               .arg("size", 9)
-               .arg("first", 6)
-               .arg("after eng med/cpu", 17)
-               .arg("again med/cpu", 13)
-               .arg("CER", 4)
-               .arg("ratio after/again", 17)
-               .arg("RSS MB");
-    const std::vector<Scene> scriptScenes = makeScriptScenes();
-    std::map<int, double> english;
-    for (const Scene& s : scriptScenes) {
-        if (!o.only.isEmpty() && !s.name.contains(o.only) && s.kind != "eng")
-            continue;
-        const Scene* twin = nullptr;
-        for (const Scene& t : scriptScenes) {
-            if (t.kind == "eng" && t.scale == s.scale)
-                twin = &t;
-        }
-        Samples first, afterEnglish, again;
-        recognition.time(s.image, first);
-        QString text;
-        for (int i = 0; i < o.runs; ++i) {
-            recognition.recognize(twin->image);
-            text = recognition.time(s.image, afterEnglish);
-        }
-        for (int i = 0; i < o.runs; ++i)
-            recognition.time(s.image, again);
-        const Figures fa = afterEnglish.figures();
-        const Figures fg = again.figures();
-        if (s.kind == "eng")
-            english[s.scale] = fg.median;
-        const double base = english.count(s.scale) ? english[s.scale] : 0;
-        out << QString("%1 %2 | %3 | %4 | %5 | %6 | %7 | %8\n")
-                   .arg(s.name, -11)
-                   .arg(QString("%1x%2").arg(s.image.width()).arg(s.image.height()), 9)
-                   .arg(ms(first.wall[0]), 6)
-                   .arg(QString("%1/%2").arg(ms(fa.median), ms(fa.cpu)), 17)
-                   .arg(QString("%1/%2").arg(ms(fg.median), ms(fg.cpu)), 13)
-                   .arg(QString::number(errorRate(text, s.truth), 'f', 1), 4)
-                   .arg(QString("%1 / %2")
-                            .arg(base > 0 ? fa.median / base : 0, 0, 'f', 2)
-                            .arg(base > 0 ? fg.median / base : 0, 0, 'f', 2),
-                        17)
-                   .arg(residentMegabytes(), 0, 'f', 0);
-        out.flush();
-    }
-
-    // Cost against the amount of text: a screenful of small text and half of it. Twice the
-    // text should take twice the time, not four times.
-    out << "\nA screen of 14 px text (one run each):\n";
-    for (const QSize size : {QSize(1920, 540), QSize(1920, 1080)}) {
-        const Scene s = textScreen(size);
-        Samples one;
-        const QString text = recognition.time(s.image, one);
-        out << QString("  %1x%2, %3 characters: %4 ms, %5 ms per 1000 characters, CER %6\n")
-                   .arg(size.width())
-                   .arg(size.height())
-                   .arg(s.truth.size())
-                   .arg(ms(one.wall[0]))
-                   .arg(one.wall[0] * 1e6 / s.truth.size(), 0, 'f', 0)
-                   .arg(errorRate(text, s.truth), 0, 'f', 1);
-        out.flush();
-    }
+    if (!o.scriptsOnly)
+        lightOnDark(recognition, o.runs, out);
+    scriptTable(recognition, o, out);
+    if (!o.scriptsOnly)
+        screenOfText(recognition, out);
     return 0;
 }

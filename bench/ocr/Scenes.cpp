@@ -274,21 +274,28 @@ std::vector<Scene> makeScriptScenes() {
     };
     std::vector<Scene> scenes;
     for (int scale : {1, 2}) {
-        for (const Text& t : texts) {
-            const QFont f = font(t.family, 14);
-            const QFontMetrics metrics(f);
-            int width = 0;
-            for (const QString& line : t.lines)
-                width = std::max(width, metrics.horizontalAdvance(line));
-            const int lineHeight = metrics.lineSpacing() + 4;
-            QImage image = canvas({width + 24, lineHeight * int(t.lines.size()) + 12}, scale,
-                                  QColor(0xfa, 0xfa, 0xfa));
-            QPainter p(&image);
-            drawLines(p, t.lines, f, QColor(0x24, 0x1f, 0x31), 12, 6 + metrics.ascent(),
-                      lineHeight);
-            p.end();
-            scenes.push_back({QStringLiteral("%1@%2x").arg(t.kind).arg(scale), t.kind, scale, image,
-                              t.lines.join('\n')});
+        // The paragraph, then its first line alone: a selection of one line has no rows to
+        // spare for finding its script.
+        for (const bool oneLine : {false, true}) {
+            for (const Text& t : texts) {
+                const QStringList lines = oneLine ? t.lines.mid(0, 1) : t.lines;
+                const QFont f = font(t.family, 14);
+                const QFontMetrics metrics(f);
+                int width = 0;
+                for (const QString& line : lines)
+                    width = std::max(width, metrics.horizontalAdvance(line));
+                const int lineHeight = metrics.lineSpacing() + 4;
+                QImage image = canvas({width + 24, lineHeight * int(lines.size()) + 12}, scale,
+                                      QColor(0xfa, 0xfa, 0xfa));
+                QPainter p(&image);
+                drawLines(p, lines, f, QColor(0x24, 0x1f, 0x31), 12, 6 + metrics.ascent(),
+                          lineHeight);
+                p.end();
+                scenes.push_back({QStringLiteral("%1%2@%3x")
+                                      .arg(t.kind, oneLine ? QStringLiteral("-line") : QString())
+                                      .arg(scale),
+                                  t.kind, scale, image, lines.join('\n')});
+            }
         }
     }
     return scenes;

@@ -17,7 +17,8 @@ struct Scene {
 // Every kind at 1x and at 2x.
 std::vector<Scene> makeScenes();
 
-// A short paragraph in each script we read (and English, to compare with), at 1x and 2x;
+// A short paragraph in each script we read (and English, to compare with), and its first
+// line alone ("rus-line@1x"), at 1x and 2x;
 // kind is the script's model name ("rus", "chi_sim", ...).
 std::vector<Scene> makeScriptScenes();
 
