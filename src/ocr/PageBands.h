@@ -6,12 +6,24 @@
 // Rows of text found by their ink alone, before any recognition.
 namespace ocr::bands {
 
-// The runs of pixel rows of page (dark text on light) that hold ink, top to bottom.
+// The runs of pixel rows of page (dark text on light) that hold ink, top to bottom; a thin
+// run close to another (the accents above a line's capitals) joins it.
 std::vector<cv::Range> inkRows(const cv::Mat& page);
 
-// Where to cut page so that the part above holds the first rows of text, about a
-// sample's worth, and the part below the rest: the middle of a blank gap. 0 when the page
-// holds too few rows to be worth cutting.
+// Where to cut page so that the part above holds its first row of text and the part below
+// the rest: the middle of the blank gap after that row. 0 when the page holds too few rows
+// to be worth cutting.
 int sampleCut(const std::vector<cv::Range>& rows);
+
+// Whether the glyphs of row of page look like those of Chinese, Japanese or Korean: each
+// fills the row's whole height (no x-height with ascenders and descenders, as in Latin or
+// Cyrillic lower case) and is built of many strokes stacked above one another (capitals and
+// digits fill the height too, but with few strokes).
+bool looksLikeSquareScript(const cv::Mat& page, const cv::Range& row);
+
+// Where to end a short piece of row that starts at the page's left edge: in the widest gap
+// between about rowHeights and 1.4 rowHeights times the row's height (the first gap after
+// that when there is none), or at the page's width.
+int pieceEnd(const cv::Mat& page, const cv::Range& row, int rowHeights);
 
 } // namespace ocr::bands

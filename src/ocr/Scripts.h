@@ -13,4 +13,12 @@ namespace ocr::scripts {
 // first.
 QStringList modelsFor(const QString& script, bool traditionalFirst);
 
+// Whether text, as model read it, is in the script model is for: at least half of it is
+// (Cyrillic for rus, Hangul for kor, Han for the Chinese models, Han and kana for jpn, with
+// some kana), a Han or kana character counting as much as a word of another script. Every
+// model reads Latin letters too, and the Chinese ones read them confidently: a reading of
+// another script's text is no sign that the text is in the model's own. False for models
+// of Latin-script languages and for text without letters.
+bool inOwnScript(const QString& model, const QString& text);
+
 } // namespace ocr::scripts

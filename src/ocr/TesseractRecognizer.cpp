@@ -37,6 +37,8 @@ constexpr int kPanelSize = 20;
 // script than the model's: English reads Russian at 20-65 and Chinese, Japanese or Korean
 // at 0-45, while English it reads at 85-97, code and terminals rarely below 50.
 constexpr double kForeign = 60;
+// Below this a line is read without full confidence: English reads English at 85-97.
+constexpr double kDoubtful = 75;
 // Lines this short say too little to go by.
 constexpr int kMinCharacters = 4;
 // Another model's reading replaces the first one when it is this much more confident.
@@ -45,6 +47,14 @@ constexpr double kBetterBy = 10;
 // the first reads the text less confidently than this: each Chinese model reads its own
 // text at 90-94 and the other's at 65-84.
 constexpr double kConvincing = 88;
+// A model is tried on a short piece of the first row, about this many times the row's height
+// long: some ten Chinese characters or twenty Latin letters, which its own model reads well
+// and the others badly, for a fifth of the cost of the whole row.
+constexpr int kPieceRowHeights = 10;
+// A model that reads such a piece in its own script at least this confidently is the one:
+// the right one reads it at 82-96, any other's reading that passes for its own script (the
+// Japanese model finds kana in Korean) comes out below 50.
+constexpr double kPieceConvincing = 80;
 // Prose read less confidently than this, taken together, may have accented letters the
 // user's languages lack: English reads German at 80-93 and French at 83-94 (about 87 and
 // 91 over a paragraph), clean English at 95-97.
@@ -241,6 +251,17 @@ double confidenceOf(const std::vector<Line>& lines) {
     return characters > 0 ? weighted / characters : -1;
 }
 
+QString textOf(const std::vector<Line>& lines) {
+    QStringList texts;
+    for (const Line& line : lines)
+        texts << line.text();
+    return texts.join(QLatin1Char('\n'));
+}
+
+bool isChinese(const QString& model) {
+    return model.startsWith(QLatin1String("chi_"));
+}
+
 // Words of letters, as in running text rather than code or a terminal.
 bool isProse(const Line& line) {
     int letters = 0, others = 0;
@@ -255,6 +276,10 @@ bool looksForeign(const Line& line) {
     return line.characters >= kMinCharacters && line.confidence < kForeign;
 }
 
+bool isDoubtful(const Line& line) {
+    return line.characters >= kMinCharacters && line.confidence < kDoubtful;
+}
+
 // How much of b's height a overlaps.
 double verticalOverlap(const cv::Rect& a, const cv::Rect& b) {
     const int overlap = std::min(a.br().y, b.br().y) - std::max(a.y, b.y);
@@ -267,6 +292,7 @@ double verticalOverlap(const cv::Rect& a, const cv::Rect& b) {
 struct TesseractRecognizer::Reading {
     const cv::Mat& padded;
     std::vector<Engine*> used;
+    QStringList probed; // the models tried on the first row
 
     explicit Reading(const cv::Mat& padded) : padded(padded) {}
     ~Reading() {
@@ -435,23 +461,14 @@ QString TesseractRecognizer::detectScript(Reading& reading, const Region& area) 
     return found && script ? QString::fromLatin1(script) : QString();
 }
 
-bool TesseractRecognizer::readInOtherScript(Reading& reading, const Region& area, Text& text) {
-    const QString script = detectScript(reading, area);
-    const cv::Rect& region = area.rect;
-    const QLocale locale = QLocale::system();
-    const bool traditional = locale.language() == QLocale::Chinese &&
-                             locale.script() == QLocale::TraditionalChineseScript;
-    QStringList candidates = script == QLatin1String("Latin")
-                                 ? QStringList{home}
-                                 : scripts::modelsFor(script, traditional);
-    qCDebug(Log::ocr, "engine: script %s, confidence %.0f with %s", qUtf8Printable(script),
-            text.confidence, qUtf8Printable(text.model));
-    std::optional<Text> best;
-    for (const QString& candidate : std::as_const(candidates)) {
-        if (candidate == text.model)
-            continue;
+std::optional<TesseractRecognizer::Text>
+TesseractRecognizer::bestReading(Reading& reading, const cv::Rect& region,
+                                 const QStringList& candidates, std::optional<Text> best) {
+    for (const QString& candidate : candidates) {
         if (best && best->confidence >= kConvincing)
             break;
+        if (best && candidate == best->model)
+            continue;
         Engine* engine = model(candidate);
         if (!engine)
             continue;
@@ -462,6 +479,102 @@ bool TesseractRecognizer::readInOtherScript(Reading& reading, const Region& area
         if (!best || other.confidence > best->confidence)
             best = std::move(other);
     }
+    return best;
+}
+
+std::optional<TesseractRecognizer::Text> TesseractRecognizer::probe(Reading& reading,
+                                                                    const QStringList& candidates,
+                                                                    const cv::Rect& piece,
+                                                                    const cv::Rect& sample) {
+    QStringList queue = candidates;
+    std::optional<Text> plausible;
+    while (!queue.isEmpty()) {
+        const QString candidate = queue.takeFirst();
+        if (reading.probed.contains(candidate))
+            continue;
+        reading.probed << candidate;
+        Engine* engine = model(candidate);
+        if (!engine)
+            continue;
+        // Telling Simplified from Traditional Chinese takes more than a piece, so a Chinese
+        // model reads the whole sample, and that reading is kept.
+        const bool chinese = isChinese(candidate);
+        Text text{candidate, reading.read(*engine, chinese ? sample : piece)};
+        text.confidence = confidenceOf(text.lines);
+        const QString read = textOf(text.lines);
+        const bool own = scripts::inOwnScript(candidate, read);
+        qCDebug(Log::ocr, "engine: %s reads the %s at %.0f%s", qUtf8Printable(candidate),
+                chinese ? "sample" : "piece", text.confidence, own ? "" : ", not its script");
+        if (!chinese)
+            text.lines.clear();
+        // A Chinese model reads the other Chinese at 65-84; which of the two it is, is
+        // decided next.
+        if (own && text.confidence >= (chinese ? kForeign : kPieceConvincing))
+            return text;
+        if (own && text.confidence >= kForeign + kBetterBy &&
+            (!plausible || text.confidence > plausible->confidence))
+            plausible = std::move(text);
+        // Han characters without kana, as the Japanese model saw them, are Chinese.
+        if (candidate == QLatin1String("jpn") && !own &&
+            scripts::inOwnScript(QStringLiteral("chi_sim"), read)) {
+            for (qsizetype i = 1; i < queue.size(); ++i) {
+                if (isChinese(queue[i]))
+                    queue.move(i, 0);
+            }
+        }
+    }
+    // None convinced: a piece of some text reads less well than a whole row.
+    return plausible;
+}
+
+QStringList TesseractRecognizer::squareScriptModels(const QString& first) const {
+    const QLocale locale = QLocale::system();
+    const bool traditional =
+        locale.language() == QLocale::Chinese &&
+        (locale.script() == QLocale::TraditionalChineseScript ||
+         locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong ||
+         locale.territory() == QLocale::Macau);
+    const QString chinese = traditional ? QStringLiteral("chi_tra") : QStringLiteral("chi_sim");
+    // Cheapest first: Japanese reads a piece fastest and Chinese needs the whole sample.
+    QStringList models{QStringLiteral("jpn"), QStringLiteral("kor"), chinese};
+    QString preferred = first;
+    if (preferred.isEmpty()) {
+        if (locale.language() == QLocale::Japanese)
+            preferred = QStringLiteral("jpn");
+        else if (locale.language() == QLocale::Korean)
+            preferred = QStringLiteral("kor");
+        else if (locale.language() == QLocale::Chinese)
+            preferred = chinese;
+    }
+    if (isChinese(preferred))
+        preferred = chinese;
+    if (models.removeAll(preferred) > 0)
+        models.prepend(preferred);
+    return models;
+}
+
+std::optional<TesseractRecognizer::Text>
+TesseractRecognizer::readChinese(Reading& reading, const cv::Rect& sample, Text first) {
+    const QString other = first.model == QLatin1String("chi_sim") ? QStringLiteral("chi_tra")
+                                                                  : QStringLiteral("chi_sim");
+    // Japanese last, for a text whose first characters had no kana.
+    return bestReading(reading, sample, {other, QStringLiteral("jpn")}, std::move(first));
+}
+
+bool TesseractRecognizer::readInOtherScript(Reading& reading, const Region& area, Text& text,
+                                            std::optional<QString> detected) {
+    const QString script = detected ? *detected : detectScript(reading, area);
+    const cv::Rect& region = area.rect;
+    const QLocale locale = QLocale::system();
+    const bool traditional = locale.language() == QLocale::Chinese &&
+                             locale.script() == QLocale::TraditionalChineseScript;
+    QStringList candidates = script == QLatin1String("Latin")
+                                 ? QStringList{home}
+                                 : scripts::modelsFor(script, traditional);
+    candidates.removeAll(text.model);
+    qCDebug(Log::ocr, "engine: script %s, confidence %.0f with %s", qUtf8Printable(script),
+            text.confidence, qUtf8Printable(text.model));
+    std::optional<Text> best = bestReading(reading, region, candidates, std::nullopt);
     if (!best || best->confidence < text.confidence + kBetterBy)
         return false;
     text = std::move(*best);
@@ -489,28 +602,67 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     const cv::Mat& padded = page.pixels;
     Reading reading(padded);
 
-    // The first rows are read with the user's own languages; when they make no sense in
-    // them, their script is detected and the model that reads it takes over. The rest is
-    // then read once, with the right model. (Starting from the last image's model instead
-    // let a Chinese model, which reads Latin letters confidently, keep reading English.)
-    QString current = home;
-    const int cut = bands::sampleCut(bands::inkRows(padded(page.content)));
+    // The first row is read with the user's own languages; when it makes no sense in them,
+    // the models for other scripts are tried on a piece of it and the first that reads it
+    // convincingly, in its own script, takes over. The rest is then read once, with the
+    // right model. (Starting from the last image's model instead let a Chinese model,
+    // which reads Latin letters confidently, keep reading English.) Rows that look like
+    // Chinese, Japanese or Korean skip the user's languages.
+    const cv::Mat content = padded(page.content);
+    const std::vector<cv::Range> rows = bands::inkRows(content);
+    const int cut = bands::sampleCut(rows);
     const cv::Rect whole(0, 0, padded.cols, padded.rows);
-    const cv::Rect sample = cut > 0 ? cv::Rect(0, 0, padded.cols, kMargin + cut) : whole;
-    Engine* first = model(current);
-    if (!first) {
-        result.error = QStringLiteral("Tesseract could not start %1").arg(current);
-        return result;
+    const cv::Rect sample = cut > 0 ? cv::Rect(0, 0, padded.cols, page.content.y + cut) : whole;
+    cv::Rect piece = whole;
+    if (!rows.empty()) {
+        const int end = page.content.x + bands::pieceEnd(content, rows[0], kPieceRowHeights);
+        const int bottom =
+            rows.size() > 1 ? page.content.y + (rows[0].end + rows[1].start) / 2 : padded.rows;
+        piece = whole & cv::Rect(0, 0, end + kMargin, bottom);
     }
-    Text text{current, reading.read(*first, sample)};
-    text.confidence = confidenceOf(text.lines);
+
+    std::optional<Text> found;
+    if (!rows.empty() && bands::looksLikeSquareScript(content, rows[0]))
+        found = probe(reading, squareScriptModels(), piece, sample);
+    Text text;
+    if (!found) {
+        Engine* first = model(home);
+        if (!first) {
+            result.error = QStringLiteral("Tesseract could not start %1").arg(home);
+            return result;
+        }
+        text = Text{home, reading.read(*first, sample)};
+        text.confidence = confidenceOf(text.lines);
+        if (text.confidence >= 0 && text.confidence < kForeign) {
+            // Cyrillic looks like Latin to the eye and to script detection's first glance;
+            // its one model is the cheapest to try.
+            found = probe(reading, {QStringLiteral("rus")}, piece, sample);
+            if (!found) {
+                const QString script = detectScript(reading, {sample});
+                const QStringList models = scripts::modelsFor(script, false);
+                // Script detection tells Chinese, Japanese and Korean from the rest, but not
+                // reliably from one another on a row or two: it only says which to try first.
+                if (!models.isEmpty() && models.first() != QLatin1String("rus"))
+                    found = probe(reading, squareScriptModels(models.first()), piece, sample);
+                if (!found)
+                    readInOtherScript(reading, {sample}, text, script);
+            }
+        }
+    }
+    bool readWhole = cut == 0;
+    if (found && isChinese(found->model)) {
+        text = *readChinese(reading, sample, std::move(*found));
+    } else if (found) {
+        // The piece has told the script: its model reads everything at once.
+        text = Text{found->model, reading.read(*model(found->model), whole)};
+        text.confidence = confidenceOf(text.lines);
+        readWhole = true;
+    }
+    QString current = text.model;
     for (Line& line : text.lines)
         line.model = current;
-    if (text.confidence >= 0 && text.confidence < kForeign &&
-        readInOtherScript(reading, {sample}, text))
-        current = text.model;
     std::vector<Line> lines = std::move(text.lines);
-    if (cut > 0) {
+    if (!readWhole) {
         std::vector<Line> rest = reading.read(
             *model(current), whole & cv::Rect(0, sample.height, padded.cols, padded.rows));
         for (Line& line : rest)
@@ -521,31 +673,32 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
 
     // Lines that still make no sense (a Russian paragraph in an English window, say) are
     // read again with the model for their script, word by word the more confident reading.
+    // Once some do, so are the lines read without full confidence around them: a line of
+    // the same paragraph may have come out at a little above kForeign.
     cv::Rect foreign;
-    std::vector<Line> unsure;
+    std::vector<Line> doubtful;
+    int characters = 0, unsureCharacters = 0;
     for (const Line& line : lines) {
-        if (looksForeign(line)) {
+        characters += line.characters;
+        if (looksForeign(line))
+            unsureCharacters += line.characters;
+        if (isDoubtful(line)) {
             foreign = foreign.area() > 0 ? (foreign | line.box) : line.box;
-            unsure.push_back(line);
+            doubtful.push_back(line);
         }
     }
     // A line or two of code or terminal output the user's languages are unsure of is not
     // worth a script detection; a paragraph is.
-    int characters = 0, unsureCharacters = 0;
-    for (const Line& line : lines)
-        characters += line.characters;
-    for (const Line& line : unsure)
-        unsureCharacters += line.characters;
-    if (!unsure.empty() && unsureCharacters * 5 >= characters) {
+    if (unsureCharacters > 0 && unsureCharacters * 5 >= characters) {
         const cv::Rect region =
             whole & cv::Rect(0, foreign.y - kMargin, padded.cols, foreign.height + 2 * kMargin);
-        Text other{current, unsure, confidenceOf(unsure)};
+        Text other{current, doubtful, confidenceOf(doubtful)};
         if (readInOtherScript(reading, {region}, other)) {
             for (Line& line : other.lines)
                 line.model = other.model;
             int replaced = 0;
             for (Line& line : lines) {
-                if (!looksForeign(line))
+                if (!isDoubtful(line))
                     continue;
                 for (const Line& better : other.lines) {
                     if (verticalOverlap(better.box, line.box) > 0.5 &&

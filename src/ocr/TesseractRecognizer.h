@@ -8,6 +8,11 @@
 #include <memory>
 #include <optional>
 
+namespace cv {
+template <typename T> class Rect_;
+using Rect = Rect_<int>;
+} // namespace cv
+
 namespace tesseract {
 class TessBaseAPI;
 }
@@ -49,7 +54,25 @@ private:
     std::optional<QString> start();
     tesseract::TessBaseAPI* model(const QString& languages);
     QString detectScript(Reading& reading, const Region& region);
-    bool readInOtherScript(Reading& reading, const Region& region, Text& text);
+    // Reads region again with the models for its script (detected unless given) and
+    // replaces text with the most confident reading when that is clearly better.
+    bool readInOtherScript(Reading& reading, const Region& region, Text& text,
+                           std::optional<QString> script = std::nullopt);
+    // The most confident reading of region by text's model and the candidates, tried in
+    // turn until one convinces.
+    std::optional<Text> bestReading(Reading& reading, const cv::Rect& region,
+                                    const QStringList& candidates, std::optional<Text> best);
+    // The first of candidates that reads a piece of the first row convincingly and in its
+    // own script, trying each in turn; a Chinese model reads the whole sample, and its
+    // reading comes back with it.
+    std::optional<Text> probe(Reading& reading, const QStringList& candidates,
+                              const cv::Rect& piece, const cv::Rect& sample);
+    // The models for Chinese, Japanese and Korean in the order they are tried: first (or
+    // the user's own language among them), then the cheapest to try.
+    QStringList squareScriptModels(const QString& first = {}) const;
+    // Simplified or Traditional Chinese (or Japanese after all): the most confident
+    // reading of sample, starting from first's.
+    std::optional<Text> readChinese(Reading& reading, const cv::Rect& sample, Text first);
 
     QString requested;
     QString home; // the languages every image is first read with

@@ -159,6 +159,23 @@ private slots:
             << QStringList{"这个程序可以复制屏幕上任何位置的文字。",
                            "识别出来的文字会自动放到剪贴板上。",
                            "所有处理都在你自己的电脑上完成。"};
+        QTest::newRow("English word in Chinese 14 1x")
+            << Style{"Noto Sans CJK SC", 14, false, 1}
+            << QStringList{"请打开Settings，然后选择快捷键。", "识别出来的文字会自动放到剪贴板上。",
+                           "所有处理都在你自己的电脑上完成。"};
+        QTest::newRow("English word in Chinese, one line 2x")
+            << Style{"Noto Sans CJK SC", 14, false, 2}
+            << QStringList{"按下快捷键，然后用Lettrix选择区域。"};
+        QTest::newRow("Traditional Chinese 14 1x")
+            << Style{"Noto Sans CJK TC", 14, false, 1}
+            << QStringList{"這個程式可以複製螢幕上任何位置的文字。",
+                           "所有處理都在你自己的電腦上完成。"};
+        QTest::newRow("Russian, one line 13 1x")
+            << Style{sans, 13, false, 1}
+            << QStringList{"Распознанный текст попадает в буфер обмена."};
+        QTest::newRow("Korean, one line 14 1x")
+            << Style{"Noto Sans CJK KR", 14, false, 1}
+            << QStringList{"단축키를 누르고 원하는 영역을 선택하세요."};
         QTest::newRow("Japanese 14 1x")
             << Style{"Noto Sans CJK JP", 14, false, 1}
             << QStringList{"このプログラムは画面上の文字をコピーします。",
