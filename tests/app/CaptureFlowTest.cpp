@@ -4,6 +4,7 @@
 #include "FakePlatform.h"
 #include "FakeRecognizer.h"
 #include "HotkeyManager.h"
+#include "OwnSettings.h"
 #include "ScreenSelectionController.h"
 #include "SettingsView.h"
 
@@ -58,10 +59,12 @@ class CaptureFlowTest : public QObject {
     Q_OBJECT
 
 private:
+    OwnSettings ownSettings;
     QTemporaryDir runtimeDir;
 
 private slots:
     void initTestCase() {
+        QVERIFY(ownSettings.isValid());
         QStandardPaths::setTestModeEnabled(true); // never the developer's own settings
         QVERIFY(runtimeDir.isValid());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "FakePlatform.h"
 #include "FakeRecognizer.h"
+#include "OwnSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,10 +43,12 @@ class PermissionWatcherTest : public QObject {
     Q_OBJECT
 
 private:
+    OwnSettings ownSettings;
     QTemporaryDir config;
 
 private slots:
     void initTestCase() {
+        QVERIFY(ownSettings.isValid());
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(config.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));

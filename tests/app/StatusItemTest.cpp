@@ -4,6 +4,7 @@
 #include "HotkeyManager.h"
 #include "ImageChecks.h"
 #include "MenuBarMenu.h"
+#include "OwnSettings.h"
 #include "ScreenSelectionController.h"
 #include "SettingsView.h"
 #include "X11TestSupport.h"
@@ -59,10 +60,12 @@ class StatusItemTest : public QObject {
     Q_OBJECT
 
 private:
+    OwnSettings ownSettings;
     QTemporaryDir config;
 
 private slots:
     void initTestCase() {
+        QVERIFY(ownSettings.isValid());
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(config.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));

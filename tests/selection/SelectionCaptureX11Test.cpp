@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 #include "DesktopServices.h"
 #include "FakeRecognizer.h"
+#include "OwnSettings.h"
 #include "PatternWindow.h"
 #include "ScreenSelectionController.h"
 #include "SelectionWindow.h"
@@ -34,12 +35,14 @@ class SelectionCaptureX11Test : public QObject {
     Q_OBJECT
 
 private:
+    OwnSettings ownSettings;
     QTemporaryDir runtimeDir;
     std::unique_ptr<PatternWindow> pattern;
     const QRect patternRect{1500, 100, 900, 700}; // root pixels, across both monitors
 
 private slots:
     void initTestCase() {
+        QVERIFY(ownSettings.isValid());
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(runtimeDir.isValid());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));

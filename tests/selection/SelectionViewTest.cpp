@@ -1,5 +1,6 @@
 #include "SelectionView.h"
 
+#include "OwnSettings.h"
 #include "Preferences.h"
 #include "SystemColors.h"
 
@@ -62,8 +63,12 @@ Q_DECLARE_METATYPE(std::optional<QRectF>)
 class SelectionViewTest : public QObject {
     Q_OBJECT
 
+private:
+    OwnSettings ownSettings;
+
 private slots:
     void initTestCase() {
+        QVERIFY(ownSettings.isValid());
         QStandardPaths::setTestModeEnabled(true);
         QLoggingCategory::setFilterRules(QStringLiteral("lettrix.*=true"));
     }

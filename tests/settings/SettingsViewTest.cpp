@@ -6,6 +6,7 @@
 #include "GeneralTab.h"
 #include "HotkeyManager.h"
 #include "ImageChecks.h"
+#include "OwnSettings.h"
 #include "Preferences.h"
 #include "ShortcutRecorderField.h"
 #include "WarningRow.h"
@@ -84,10 +85,12 @@ class SettingsViewTest : public QObject {
     Q_OBJECT
 
 private:
+    OwnSettings ownSettings;
     QTemporaryDir config;
 
 private slots:
     void initTestCase() {
+        QVERIFY(ownSettings.isValid());
         QStandardPaths::setTestModeEnabled(true);
         QVERIFY(config.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
