@@ -7,6 +7,7 @@
 #include "X11CursorService.h"
 #include "X11HotkeyService.h"
 #include "X11ScreenCapture.h"
+#include "X11WindowSurfaces.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -103,9 +104,11 @@ struct Appearance {
 };
 
 Appearance appear(bool composited, platform::X11CursorService& cursor,
-                  platform::HotkeyService& hotkeys, platform::X11ScreenCapture& capture) {
-    ScreenSelectionController controller(hotkeys, cursor, capture,
-                                         [composited] { return composited; });
+                  platform::HotkeyService& hotkeys, platform::X11ScreenCapture& capture,
+                  platform::WindowSurfaces* surfaces) {
+    ScreenSelectionController controller(
+        hotkeys, cursor, capture, [composited] { return composited; }, DisplaySource::screens(),
+        surfaces);
     QElapsedTimer clock;
     clock.start();
     PaintWatch watch(clock);
@@ -143,9 +146,10 @@ void sendMove(QWidget* view, QPointF p, Qt::MouseButtons buttons) {
 // One pointer step of a drag: the event, the repaint of what changed and its flush.
 std::vector<double> dragSteps(bool composited, platform::X11CursorService& cursor,
                               platform::HotkeyService& hotkeys, platform::X11ScreenCapture& capture,
-                              double* fullPaint) {
-    ScreenSelectionController controller(hotkeys, cursor, capture,
-                                         [composited] { return composited; });
+                              platform::WindowSurfaces* surfaces, double* fullPaint) {
+    ScreenSelectionController controller(
+        hotkeys, cursor, capture, [composited] { return composited; }, DisplaySource::screens(),
+        surfaces);
     controller.begin();
     SelectionWindow* window = controller.overlayWindows().first();
     while (!window->windowHandle()->isExposed())
@@ -202,9 +206,28 @@ int main(int argc, char** argv) {
                 screen->geometry().height(), screen->devicePixelRatio(),
                 platform::compositorRunning() ? "yes" : "no");
 
+    {
+        // A desktop has drawn every pixel of its screen long before a selection; a fresh
+        // Xvfb has not, and its first write to each page of the screen costs far more than
+        // the drawing.
+        QWidget desktop(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        desktop.setGeometry(screen->geometry());
+        desktop.setAutoFillBackground(true);
+        desktop.show();
+        while (!desktop.windowHandle() || !desktop.windowHandle()->isExposed())
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
     platform::X11CursorService cursor;
     platform::x11::X11HotkeyService hotkeys;
     platform::X11ScreenCapture capture;
+    // --toolkit: the overlays paint through Qt's backing store, as before surfaces.
+    platform::X11WindowSurfaces windowSurfaces;
+    const QStringList args0 = QCoreApplication::arguments();
+    platform::WindowSurfaces* surfaces =
+        QCoreApplication::arguments().contains(QStringLiteral("--toolkit")) ? nullptr
+                                                                            : &windowSurfaces;
 
     std::vector<double> grab, grabClient, grabServer;
     for (int i = 0; i < 15; ++i) {
@@ -220,6 +243,15 @@ int main(int argc, char** argv) {
     report("  CPU of this process", grabClient);
     report("  CPU of the X server (10 ms ticks)", grabServer);
 
+    if (surfaces && !args0.contains(QStringLiteral("--unprepared"))) {
+        // As the application does at launch.
+        QElapsedTimer clock;
+        clock.start();
+        surfaces->prepare({screen->geometry().size() * screen->devicePixelRatio()});
+        std::printf("%-52s %7.2f ms\n", "overlay memory made ready at launch",
+                    clock.nsecsElapsed() / 1e6);
+    }
+
     const QStringList args = QCoreApplication::arguments();
     std::vector<bool> modes = {false, true};
     if (args.contains(QStringLiteral("--translucent")))
@@ -229,7 +261,11 @@ int main(int argc, char** argv) {
     for (const bool composited : modes) {
         std::vector<double> begin, exposed, painted, onServer, clientCpu, serverCpu;
         for (int i = 0; i < 15; ++i) {
-            const Appearance a = appear(composited, cursor, hotkeys, capture);
+            const Appearance a = appear(composited, cursor, hotkeys, capture, surfaces);
+            if (i == 0)
+                std::printf("first selection of the process (%s): pixels drawn by the server "
+                            "%.2f ms after begin()\n",
+                            composited ? "translucent" : "snapshot", a.onServer);
             begin.push_back(a.begin);
             exposed.push_back(a.exposed);
             painted.push_back(a.painted);
@@ -247,9 +283,14 @@ int main(int argc, char** argv) {
         report("  CPU of this process until then", clientCpu);
         report("  CPU of the X server until then (10 ms ticks)", serverCpu);
         double full = 0;
-        const std::vector<double> steps = dragSteps(composited, cursor, hotkeys, capture, &full);
+        const std::vector<double> steps =
+            dragSteps(composited, cursor, hotkeys, capture, surfaces, &full);
         report("one drag step (event, partial repaint, flush)", steps);
-        std::printf("%-52s median %7.2f ms\n", "full repaint of the overlay, for comparison", full);
+        // A surface is painted only where something changed; repaint() then copies it again.
+        std::printf("%-52s median %7.2f ms\n",
+                    surfaces && !composited ? "full repaint (with a surface: copy to the window)"
+                                            : "full repaint of the overlay, for comparison",
+                    full);
         QCoreApplication::processEvents();
     }
     return 0;

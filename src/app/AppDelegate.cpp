@@ -105,7 +105,21 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ocrService->warmUp();
     QTimer::singleShot(
         0, this, [] { BannerManager::prepare(copiedEmoji, copiedMessage, SystemColors::green()); });
+    // So are the overlays' first pictures, once the tray item is up.
+    QTimer::singleShot(0, this, [weak] {
+        if (weak)
+            weak->prepareOverlays();
+    });
     return true;
+}
+
+void AppDelegate::prepareOverlays() {
+    if (!services.windowSurfaces || (services.compositorRunning && services.compositorRunning()))
+        return;
+    QList<QSize> pixels;
+    for (const QScreen* screen : QGuiApplication::screens())
+        pixels << (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
+    services.windowSurfaces->prepare(pixels);
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -238,7 +252,8 @@ void AppDelegate::startCapture() {
     }
     qCInfo(Log::app, "startCapture: begin (passive overlay)");
     selectionController = std::make_unique<ScreenSelectionController>(
-        *services.hotkeys, *services.cursor, *services.screenCapture, services.compositorRunning);
+        *services.hotkeys, *services.cursor, *services.screenCapture, services.compositorRunning,
+        DisplaySource::screens(), services.windowSurfaces.get());
 
     QPointer<AppDelegate> weak(this);
     selectionController->onSelection = [weak](const QRectF& rect) {

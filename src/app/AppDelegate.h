@@ -69,6 +69,8 @@ private:
     static void dumpCapture(const QImage& image);
     void report(const std::optional<QString>& text);
     void endSelection();
+    // Makes the memory of the overlays ready ahead of the first selection.
+    void prepareOverlays();
     void windowWillClose();
     void startScreenRecordingPermissionWatcher();
     void screenRecordingGranted();

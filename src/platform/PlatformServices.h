@@ -7,6 +7,7 @@
 #include "Relauncher.h"
 #include "ScreenCapture.h"
 #include "SingleInstance.h"
+#include "WindowSurface.h"
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,8 @@ struct PlatformServices {
     std::unique_ptr<PermissionService> permission;
     std::unique_ptr<ScreenCapture> screenCapture;
     std::unique_ptr<CursorService> cursor;
+    // Where the selection overlays paint on a display without a compositor.
+    std::unique_ptr<WindowSurfaces> windowSurfaces;
     // Whether a compositing manager runs now (see Compositor.h); asked at every use.
     std::function<bool()> compositorRunning;
     std::unique_ptr<HotkeyService> hotkeys;

@@ -23,9 +23,10 @@ ScreenSelectionController::ScreenSelectionController(platform::HotkeyService& ho
                                                      platform::CursorService& cursor,
                                                      platform::ScreenCapture& capture,
                                                      std::function<bool()> compositorRunning,
-                                                     const DisplaySource& displays)
+                                                     const DisplaySource& displays,
+                                                     platform::WindowSurfaces* surfaces)
     : hotkeys(hotkeys), cursor(cursor), capture(capture),
-      compositorRunning(std::move(compositorRunning)), displays(displays),
+      compositorRunning(std::move(compositorRunning)), displays(displays), surfaces(surfaces),
       anchor(std::make_unique<QObject>()) {}
 
 ScreenSelectionController::~ScreenSelectionController() {
@@ -55,7 +56,8 @@ void ScreenSelectionController::begin() {
         if (!translucent)
             backdrop =
                 capture.capture(QRectF(display.geometry).translated(-origin)).value_or(QImage());
-        auto window = std::make_unique<SelectionWindow>(display, displays, std::move(backdrop));
+        auto window =
+            std::make_unique<SelectionWindow>(display, displays, std::move(backdrop), surfaces);
         window->onFinish = [alive, this](std::optional<QRectF> rect, bool cancelled) {
             if (alive)
                 finish(rect, cancelled);

@@ -15,6 +15,7 @@
 namespace platform {
 class CursorService;
 class ScreenCapture;
+class WindowSurfaces;
 } // namespace platform
 
 class SelectionWindow;
@@ -27,11 +28,12 @@ class ScreenSelectionController {
 public:
     // Where no compositor runs (compositorRunning answers false or is empty), windows
     // cannot be translucent: the overlays then show a picture of the screen taken
-    // through capture under the veil.
+    // through capture under the veil, painted into surfaces when given (see SelectionWindow).
     ScreenSelectionController(platform::HotkeyService& hotkeys, platform::CursorService& cursor,
                               platform::ScreenCapture& capture,
                               std::function<bool()> compositorRunning,
-                              const DisplaySource& displays = DisplaySource::screens());
+                              const DisplaySource& displays = DisplaySource::screens(),
+                              platform::WindowSurfaces* surfaces = nullptr);
     // An unfinished selection (its owner dropped it) is taken down without an outcome.
     ~ScreenSelectionController();
 
@@ -59,6 +61,7 @@ private:
     platform::ScreenCapture& capture;
     std::function<bool()> compositorRunning;
     const DisplaySource& displays;
+    platform::WindowSurfaces* const surfaces;
 
     std::vector<std::unique_ptr<SelectionWindow>> windows;
     bool hasFinished = false;

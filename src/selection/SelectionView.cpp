@@ -3,6 +3,7 @@
 #include "Log.h"
 #include "Preferences.h"
 #include "SystemColors.h"
+#include "WindowSurface.h"
 
 #include <QCursor>
 #include <QFontDatabase>
@@ -63,6 +64,23 @@ SelectionView::SelectionView(QSize size, QImage backdropImage, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (!backdrop.isNull() && size.width() > 0)
         backdrop.setDevicePixelRatio(double(backdrop.width()) / size.width());
+}
+
+SelectionView::~SelectionView() = default;
+
+bool SelectionView::paintInto(std::unique_ptr<platform::WindowSurface> target) {
+    if (!target)
+        return false;
+    surface = std::move(target);
+    setAttribute(Qt::WA_PaintOnScreen);
+    if (width() > 0)
+        surface->image().setDevicePixelRatio(double(surface->image().width()) / width());
+    return true;
+}
+
+// Painted into the surface there is no engine to give; Qt's default answer would warn.
+QPaintEngine* SelectionView::paintEngine() const {
+    return surface ? nullptr : QWidget::paintEngine();
 }
 
 const QFont& SelectionView::badgeFont() {
@@ -157,7 +175,7 @@ void SelectionView::mouseMoved(QPointF p) {
 // Only the strips under the old and the new lines are repainted: on a 4K display a
 // full repaint per pointer movement would cost more than a frame.
 void SelectionView::updateCrosshairLayer(const std::optional<QPointF>& before) {
-    update(crosshairRegion(before) | crosshairRegion(cursorPosition));
+    invalidate(crosshairRegion(before) | crosshairRegion(cursorPosition));
 }
 
 // The veil changes only where one hole covers and the other does not; border and
@@ -166,7 +184,13 @@ void SelectionView::updateSelectionLayers(const std::optional<QRectF>& before) {
     QRegion dirty = QRegion(holeInWidget(before)).xored(QRegion(holeInWidget(currentRect)));
     dirty |= decorationRegion(before);
     dirty |= decorationRegion(currentRect);
-    update(dirty);
+    invalidate(dirty);
+}
+
+void SelectionView::invalidate(const QRegion& region) {
+    if (surface)
+        changed |= region;
+    update(region);
 }
 
 QRegion SelectionView::crosshairRegion(const std::optional<QPointF>& at) const {
@@ -199,9 +223,38 @@ QRegion SelectionView::decorationRegion(const std::optional<QRectF>& rect) const
 }
 
 void SelectionView::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
+    if (!surface) {
+        QPainter painter(this);
+        paint(painter, event->region());
+        return;
+    }
+    paintSurface(event->region());
+}
+
+// Qt paints the view once when it is shown and again when the server exposes it, as it
+// would fill its backing store and then only copy it; the surface is that store here, so
+// only what changed since is painted again.
+void SelectionView::paintSurface(const QRegion& dirty) {
+    QImage& image = surface->image();
+    const double scale = image.devicePixelRatio();
+    const QRegion repaint = surfaceHoldsPicture ? dirty & changed : dirty;
+    changed -= dirty;
+    surfaceHoldsPicture = true;
+    if (!repaint.isEmpty()) {
+        QPainter painter(&image);
+        // What Qt's backing store would clip to: translucent strokes are never laid twice.
+        painter.setClipRegion(repaint);
+        paint(painter, repaint);
+    }
+    QRegion pixels;
+    for (const QRect& r : dirty)
+        pixels |= QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
+                      .toAlignedRect();
+    surface->flush(pixels);
+}
+
+void SelectionView::paint(QPainter& painter, const QRegion& dirty) const {
     const double h = height();
-    const QRegion dirty = event->region();
     const Layout l = layout();
 
     // A translucent window's backing store comes cleared to transparent; an opaque one

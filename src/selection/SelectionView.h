@@ -6,7 +6,12 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace platform {
+class WindowSurface;
+}
 
 // The content of one overlay: covers a whole display, draws the veil with its hole,
 // the selection's border, a crosshair through the pointer and the size badge, and turns
@@ -18,6 +23,12 @@ public:
     // backdrop: what the display showed just before the overlay appeared, painted under
     // the veil when no compositor can make the window translucent; null otherwise.
     SelectionView(QSize size, QImage backdrop, QWidget* parent = nullptr);
+    ~SelectionView() override;
+
+    // From now on paints into surface, which fills this view's own native window, instead
+    // of through Qt's backing store. The parent window must paint on screen. False, and
+    // nothing changes, when surface is null.
+    bool paintInto(std::unique_ptr<platform::WindowSurface> surface);
 
     // (rectangle, false) when a rectangle is committed, (none, true) on cancellation.
     // May be called more than once; the controller keeps only the first.
@@ -35,6 +46,7 @@ public:
     static const QFont& badgeFont();
 
 protected:
+    QPaintEngine* paintEngine() const override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -42,6 +54,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void paint(QPainter& painter, const QRegion& dirty) const;
+    void paintSurface(const QRegion& dirty);
+    void invalidate(const QRegion& region);
     void mouseDown(QPointF p);
     void mouseDragged(QPointF p);
     void mouseUp();
@@ -60,4 +75,8 @@ private:
     std::optional<QPointF> cursorPosition;
     const bool dimEnabled;
     QImage backdrop;
+    std::unique_ptr<platform::WindowSurface> surface;
+    // What the surface does not show yet, and whether it holds a whole picture at all.
+    QRegion changed;
+    bool surfaceHoldsPicture = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Coordinates.h"
 #include "SelectionView.h"
+#include "WindowSurface.h"
 
 #include <QPointer>
 
@@ -17,7 +18,7 @@ QRectF frameIn(const DisplayInfo& display, const DisplaySource& displays) {
 } // namespace
 
 SelectionWindow::SelectionWindow(const DisplayInfo& display, const DisplaySource& displays,
-                                 QImage backdrop)
+                                 QImage backdrop, platform::WindowSurfaces* surfaces)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
                            Qt::Tool),
@@ -34,7 +35,18 @@ SelectionWindow::SelectionWindow(const DisplayInfo& display, const DisplaySource
         setScreen(display.screen);
     setGeometry(display.geometry);
 
+    const bool opaque = !backdrop.isNull();
     content = new SelectionView(display.geometry.size(), std::move(backdrop), this);
+    if (opaque && surfaces) {
+        // Everything on this window is the view's, painted into the surface.
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        // Painting on screen gives the view a native window of its own, covering this one.
+        const QSize pixels = (QSizeF(display.geometry.size()) * devicePixelRatioF()).toSize();
+        if (!content->paintInto(surfaces->create(content->winId(), pixels)))
+            setAttribute(Qt::WA_PaintOnScreen, false);
+    }
     QPointer<SelectionWindow> weak(this);
     content->onFinish = [weak](std::optional<QRectF> rect, bool cancelled) {
         if (!weak)
@@ -44,6 +56,11 @@ SelectionWindow::SelectionWindow(const DisplayInfo& display, const DisplaySource
         if (weak->onFinish)
             weak->onFinish(rect, cancelled);
     };
+}
+
+// Painted on screen there is no engine to give; Qt's default answer would warn.
+QPaintEngine* SelectionWindow::paintEngine() const {
+    return nullptr;
 }
 
 QRectF SelectionWindow::convertToGlobalCG(const QRectF& localRect) const {

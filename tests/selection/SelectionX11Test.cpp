@@ -1,5 +1,6 @@
 #include "Compositor.h"
 #include "FourCharCode.h"
+#include "OwnSettings.h"
 #include "ScreenSelectionController.h"
 #include "SelectionView.h"
 #include "SelectionWindow.h"
@@ -7,10 +8,16 @@
 #include "X11HotkeyService.h"
 #include "X11ScreenCapture.h"
 #include "X11TestSupport.h"
+#include "X11WindowSurfaces.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLinearGradient>
 #include <QLoggingCategory>
+#include <QPainter>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
@@ -96,9 +103,11 @@ class SelectionX11Test : public QObject {
     Q_OBJECT
 
 private:
+    OwnSettings ownSettings;
     platform::X11CursorService cursor;
     std::unique_ptr<platform::x11::X11HotkeyService> hotkeys;
     platform::X11ScreenCapture capture;
+    platform::X11WindowSurfaces surfaces;
     std::unique_ptr<ScreenSelectionController> controller;
     QList<xcb_window_t> overlayIds;
     QList<QRectF> selections;
@@ -122,10 +131,12 @@ private:
         atOutcome = a;
     }
 
-    // Opens a selection and waits until every overlay is on the screen.
-    void open() {
-        controller = std::make_unique<ScreenSelectionController>(*hotkeys, cursor, capture,
-                                                                 &platform::compositorRunning);
+    // Opens a selection and waits until every overlay is on the screen. The overlays
+    // paint into surfaces, as in the application, unless told to paint through Qt.
+    void open(bool throughQt = false) {
+        controller = std::make_unique<ScreenSelectionController>(
+            *hotkeys, cursor, capture, &platform::compositorRunning, DisplaySource::screens(),
+            throughQt ? nullptr : &surfaces);
         controller->onSelection = [this](const QRectF& rect) {
             record();
             selections << rect;
@@ -154,6 +165,8 @@ private:
 
 private slots:
     void initTestCase() {
+        QVERIFY(ownSettings.isValid());
+        QStandardPaths::setTestModeEnabled(true);
         QLoggingCategory::setFilterRules(QStringLiteral("lettrix.*=true"));
         QCOMPARE(QGuiApplication::screens().size(), 2);
         QCOMPARE(QGuiApplication::primaryScreen()->geometry(), monitors.first());
@@ -332,6 +345,71 @@ private slots:
         QVERIFY(!primary->view()->viewBounds().contains(*primary->view()->pointer()));
         QCOMPARE(xdotool(QStringLiteral("click 3")), 0);
         QTRY_COMPARE(cancels, 1);
+    }
+
+    // The overlay painted into a surface shows exactly what Qt paints: the picture of the
+    // screen, the veil, the border, the crosshair and the badge, after the first paint
+    // and the partial ones of a drag.
+    void surfaceShowsWhatQtPaints_data() {
+        QTest::addColumn<bool>("dim");
+        QTest::newRow("dimmed") << true;
+        QTest::newRow("not dimmed") << false;
+    }
+    void surfaceShowsWhatQtPaints() {
+        QFETCH(bool, dim);
+        QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"))
+            .setValue(QStringLiteral("LTRX.dimBackground"), dim);
+        // Something under the veil: a black screen would hide most faults.
+        const QRect area(monitors[0].topLeft() + QPoint(200, 150), QSize(900, 700));
+        QImage colours(area.size(), QImage::Format_RGB32);
+        {
+            QPainter painter(&colours);
+            QLinearGradient gradient(0, 0, area.width(), area.height());
+            gradient.setColorAt(0, QColor(250, 40, 10));
+            gradient.setColorAt(0.5, QColor(20, 200, 90));
+            gradient.setColorAt(1, QColor(30, 60, 240));
+            painter.fillRect(colours.rect(), gradient);
+        }
+        QLabel picture;
+        picture.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        picture.setPixmap(QPixmap::fromImage(colours));
+        picture.setGeometry(area);
+        picture.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picture));
+
+        const QPoint from = area.topLeft() + QPoint(150, 120);
+        const QRectF shotArea =
+            QRectF(area.adjusted(-40, -40, 40, 40)).translated(-primaryOrigin());
+        // The picture once nothing is left to paint.
+        auto settled = [&] {
+            QImage last;
+            for (int i = 0; i < 100; ++i) {
+                QCoreApplication::processEvents();
+                const QImage shot = capture.capture(shotArea).value_or(QImage());
+                if (!shot.isNull() && shot == last)
+                    return shot;
+                last = shot;
+            }
+            return QImage();
+        };
+        QImage shots[2];
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(xdotool(QStringLiteral("mousemove %1 %2").arg(from.x()).arg(from.y())), 0);
+            open(i == 0);
+            QCOMPARE(xdotool(QStringLiteral("mousedown 1 mousemove_relative 120 90 "
+                                            "mousemove_relative 217 131")),
+                     0);
+            SelectionView* view = controller->overlayWindows().first()->view();
+            QTRY_VERIFY(view->selection() && view->selection()->width() == 337);
+            shots[i] = settled();
+            QVERIFY(!shots[i].isNull());
+            QCOMPARE(xdotool(QStringLiteral("mouseup 1")), 0);
+            QTRY_COMPARE(selections.size(), i + 1);
+            controller.reset();
+        }
+        // Not the bare picture: the overlay is in it.
+        QVERIFY(shots[0] != colours);
+        QCOMPARE(shots[1], shots[0]);
     }
 
     // Last: it changes the monitors.

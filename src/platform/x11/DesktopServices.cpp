@@ -10,6 +10,7 @@
 #include "X11HotkeyService.h"
 #include "X11KeyboardLayout.h"
 #include "X11ScreenCapture.h"
+#include "X11WindowSurfaces.h"
 
 namespace platform {
 
@@ -22,6 +23,7 @@ PlatformServices makeDesktopServices() {
     services.permission = std::make_unique<GrantedPermissionService>();
     services.screenCapture = std::make_unique<X11ScreenCapture>();
     services.cursor = std::make_unique<X11CursorService>();
+    services.windowSurfaces = std::make_unique<X11WindowSurfaces>();
     services.compositorRunning = &compositorRunning;
     services.hotkeys = std::make_unique<x11::X11HotkeyService>();
     services.loginItems = std::make_unique<AutostartLoginItemService>();
