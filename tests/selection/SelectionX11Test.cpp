@@ -1,5 +1,6 @@
 #include "Compositor.h"
 #include "FourCharCode.h"
+#include "ImageChecks.h"
 #include "OwnSettings.h"
 #include "ScreenSelectionController.h"
 #include "SelectionView.h"
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
@@ -409,7 +411,24 @@ private slots:
         }
         // Not the bare picture: the overlay is in it.
         QVERIFY(shots[0] != colours);
-        QCOMPARE(shots[1], shots[0]);
+        if (shots[1] != shots[0]) {
+            // Both pictures, kept where a parallel run of this binary cannot overwrite them.
+            QTemporaryDir dir;
+            dir.setAutoRemove(false);
+            const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+            const QString qt = dir.filePath(tag + QStringLiteral("-qt.png"));
+            const QString surface = dir.filePath(tag + QStringLiteral("-surface.png"));
+            shots[0].save(qt);
+            shots[1].save(surface);
+            const QRect diff = ImageChecks::differenceBounds(shots[0], shots[1]);
+            QFAIL(qPrintable(QStringLiteral("the surface's picture differs from Qt's in %1,%2 "
+                                            "%3x%4 of the shot: %5 %6")
+                                 .arg(diff.x())
+                                 .arg(diff.y())
+                                 .arg(diff.width())
+                                 .arg(diff.height())
+                                 .arg(qt, surface)));
+        }
     }
 
     // Last: it changes the monitors.

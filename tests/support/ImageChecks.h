@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPixmap>
+#include <QRect>
 
 // Questions tests ask of icons and pixmaps: is anything drawn, and in what colour.
 namespace ImageChecks {
@@ -42,6 +43,24 @@ inline QColor dominantColor(const QImage& image) {
         }
     }
     return most ? QColor::fromRgba(best) : QColor();
+}
+
+// The smallest rectangle holding every pixel where two images of one size differ; null when
+// they are the same or differ in size.
+inline QRect differenceBounds(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return QRect();
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    QRect bounds;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            if ((p[col] & 0xFFFFFF) != (q[col] & 0xFFFFFF))
+                bounds |= QRect(col, row, 1, 1);
+    }
+    return bounds;
 }
 
 } // namespace ImageChecks
