@@ -305,8 +305,8 @@ struct TesseractRecognizer::Reading {
     // Gives engine the region as an image of its own. (The engine's own sub-rectangles
     // read garbage for any but the bottom part of an image: its network takes the lines
     // from the wrong rows.)
-    void give(Engine& engine, const cv::Rect& region) {
-        const cv::Mat part = padded(region);
+    void give(Engine& engine, const cv::Rect& region) { give(engine, padded(region)); }
+    void give(Engine& engine, const cv::Mat& part) {
         engine.SetImage(part.data, part.cols, part.rows, 1, int(part.step));
         if (std::find(used.begin(), used.end(), &engine) == used.end())
             used.push_back(&engine);
@@ -315,14 +315,19 @@ struct TesseractRecognizer::Reading {
     // The lines engine reads in region, their boxes in the padded image; nothing when it
     // fails.
     std::vector<Line> read(Engine& engine, const cv::Rect& region) {
-        give(engine, region);
+        return read(engine, padded(region), region.tl());
+    }
+
+    // The lines engine reads in image, their boxes moved by offset.
+    std::vector<Line> read(Engine& engine, const cv::Mat& image, cv::Point offset) {
+        give(engine, image);
         if (engine.Recognize(nullptr) != 0)
             return {};
         std::vector<Line> lines = readLines(engine);
         for (Line& line : lines) {
-            line.box += region.tl();
+            line.box += offset;
             for (Word& word : line.words)
-                word.box += region.tl();
+                word.box += offset;
         }
         return lines;
     }
@@ -505,8 +510,6 @@ std::optional<TesseractRecognizer::Text> TesseractRecognizer::probe(Reading& rea
         const bool own = scripts::inOwnScript(candidate, read);
         qCDebug(Log::ocr, "engine: %s reads the %s at %.0f%s", qUtf8Printable(candidate),
                 chinese ? "sample" : "piece", text.confidence, own ? "" : ", not its script");
-        if (!chinese)
-            text.lines.clear();
         // A Chinese model reads the other Chinese at 65-84; which of the two it is, is
         // decided next.
         if (own && text.confidence >= (chinese ? kForeign : kPieceConvincing))
@@ -614,8 +617,9 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     const cv::Rect whole(0, 0, padded.cols, padded.rows);
     const cv::Rect sample = cut > 0 ? cv::Rect(0, 0, padded.cols, page.content.y + cut) : whole;
     cv::Rect piece = whole;
+    int end = padded.cols;
     if (!rows.empty()) {
-        const int end = page.content.x + bands::pieceEnd(content, rows[0], kPieceRowHeights);
+        end = page.content.x + bands::pieceEnd(content, rows[0], kPieceRowHeights);
         const int bottom =
             rows.size() > 1 ? page.content.y + (rows[0].end + rows[1].start) / 2 : padded.rows;
         piece = whole & cv::Rect(0, 0, end + kMargin, bottom);
@@ -652,6 +656,43 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     bool readWhole = cut == 0;
     if (found && isChinese(found->model)) {
         text = *readChinese(reading, sample, std::move(*found));
+    } else if (found && rows.size() == 1 && end < page.content.br().x &&
+               found->lines.size() == 1) {
+        // One row: the piece's reading stands, and the model reads only what follows it,
+        // with a margin of its own.
+        // The piece's image goes a margin past its end, so its last word may hold a part
+        // of the next one: from the first word reaching past the end on, all is read again.
+        Line line = found->lines[0];
+        const auto past = std::find_if(line.words.begin(), line.words.end(),
+                                       [end](const Word& word) { return word.box.br().x > end; });
+        int from = end;
+        for (auto word = past; word != line.words.end(); ++word)
+            from = std::min(from, word->box.x);
+        line.words.erase(past, line.words.end());
+        const int width = padded.cols - from;
+        cv::Mat rest(padded.rows, kMargin + width, padded.type(), cv::Scalar(255));
+        padded(cv::Rect(from, 0, width, padded.rows))
+            .copyTo(rest(cv::Rect(kMargin, 0, width, padded.rows)));
+        std::vector<Line> after =
+            reading.read(*model(found->model), rest, cv::Point(from - kMargin, 0));
+        for (Line& part : after) {
+            if (part.words.empty())
+                continue;
+            // The piece ends in the widest blank past its length, a space between words
+            // unless the row has none there.
+            const int left = line.words.empty() ? from : line.words.back().box.br().x;
+            part.words.front().gapBefore =
+                part.words.front().box.x - left >= rows[0].size() / 4;
+            line.words.insert(line.words.end(), part.words.begin(), part.words.end());
+            line.box = line.box | part.box;
+        }
+        line.measure();
+        std::vector<Line> joined;
+        if (!line.words.empty())
+            joined.push_back(std::move(line));
+        text = Text{found->model, std::move(joined)};
+        text.confidence = confidenceOf(text.lines);
+        readWhole = true;
     } else if (found) {
         // The piece has told the script: its model reads everything at once.
         text = Text{found->model, reading.read(*model(found->model), whole)};
