@@ -217,7 +217,9 @@ int letters(const QString& text) {
 // English name in a Russian sentence stays English.
 Line merged(const Line& first, const Line& other) {
     Line line = other;
-    for (Word& word : line.words) {
+    line.words.clear();
+    const Word* previous = nullptr; // the first reading's word that replaced the last one
+    for (const Word& word : other.words) {
         const Word* same = nullptr;
         int matches = 0;
         for (const Word& candidate : first.words) {
@@ -228,9 +230,16 @@ Line merged(const Line& first, const Line& other) {
         }
         if (matches == 1 && letters(same->text) >= 2 &&
             same->confidence >= word.confidence + kBetterBy) {
-            const bool gap = word.gapBefore;
-            word = *same;
-            word.gapBefore = gap;
+            // The other model may have split the word in two.
+            if (same == previous)
+                continue;
+            Word kept = *same;
+            kept.gapBefore = word.gapBefore;
+            line.words.push_back(kept);
+            previous = same;
+        } else {
+            line.words.push_back(word);
+            previous = nullptr;
         }
     }
     line.measure();
@@ -656,8 +665,7 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     bool readWhole = cut == 0;
     if (found && isChinese(found->model)) {
         text = *readChinese(reading, sample, std::move(*found));
-    } else if (found && rows.size() == 1 && end < page.content.br().x &&
-               found->lines.size() == 1) {
+    } else if (found && rows.size() == 1 && end < page.content.br().x && found->lines.size() == 1) {
         // One row: the piece's reading stands, and the model reads only what follows it,
         // with a margin of its own.
         // The piece's image goes a margin past its end, so its last word may hold a part
@@ -681,12 +689,15 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
             // The piece ends in the widest blank past its length, a space between words
             // unless the row has none there.
             const int left = line.words.empty() ? from : line.words.back().box.br().x;
-            part.words.front().gapBefore =
-                part.words.front().box.x - left >= rows[0].size() / 4;
+            part.words.front().gapBefore = part.words.front().box.x - left >= rows[0].size() / 4;
             line.words.insert(line.words.end(), part.words.begin(), part.words.end());
             line.box = line.box | part.box;
         }
         line.measure();
+        // Read first with the user's languages, the row keeps the words they read better:
+        // an English name in a Russian sentence.
+        if (text.model == home && text.lines.size() == 1)
+            line = merged(text.lines[0], line);
         std::vector<Line> joined;
         if (!line.words.empty())
             joined.push_back(std::move(line));

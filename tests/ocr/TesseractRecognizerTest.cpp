@@ -176,6 +176,20 @@ private slots:
         QTest::newRow("Korean, one line 14 1x")
             << Style{"Noto Sans CJK KR", 14, false, 1}
             << QStringList{"단축키를 누르고 원하는 영역을 선택하세요."};
+        // One row is read as a piece and then the rest of the row: the two must join
+        // without losing, doubling or running together words at the cut.
+        QTest::newRow("Russian, one long line dark 2x")
+            << Style{sans, 14, true, 2}
+            << QStringList{"Выделите область экрана, и программа скопирует весь текст в ней."};
+        QTest::newRow("Russian, one line ending in English 15 1x")
+            << Style{sans, 15, false, 1}
+            << QStringList{"Чтобы начать, выберите в меню пункт Capture Text"};
+        QTest::newRow("Korean, one line 15 2x")
+            << Style{"Noto Sans CJK KR", 15, false, 2}
+            << QStringList{"인식된 글자는 클립보드에 저장되고 알림이 잠시 표시됩니다."};
+        QTest::newRow("Japanese, one line 16 1x")
+            << Style{"Noto Sans CJK JP", 16, false, 1}
+            << QStringList{"範囲を選ぶと、その中の文字がクリップボードにコピーされます。"};
         QTest::newRow("Japanese 14 1x")
             << Style{"Noto Sans CJK JP", 14, false, 1}
             << QStringList{"このプログラムは画面上の文字をコピーします。",
