@@ -665,9 +665,11 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     bool readWhole = cut == 0;
     if (found && isChinese(found->model)) {
         text = *readChinese(reading, sample, std::move(*found));
-    } else if (found && rows.size() == 1 && end < page.content.br().x && found->lines.size() == 1) {
+    } else if (found && rows.size() == 1 && end < page.content.br().x && found->lines.size() == 1 &&
+               found->model != QLatin1String("jpn")) {
         // One row: the piece's reading stands, and the model reads only what follows it,
-        // with a margin of its own.
+        // with a margin of its own. (Not Japanese: written without spaces, its piece may
+        // end inside a character, and the two readings would not join.)
         // The piece's image goes a margin past its end, so its last word may hold a part
         // of the next one: from the first word reaching past the end on, all is read again.
         Line line = found->lines[0];
