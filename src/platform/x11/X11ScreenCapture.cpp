@@ -1,6 +1,7 @@
 #include "X11ScreenCapture.h"
 
 #include "X11Connection.h"
+#include "X11SharedMemory.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/shm.h>
 
 namespace platform {
@@ -43,24 +42,6 @@ QRect toRootPixels(const QRectF& rect) {
 
 } // namespace
 
-// A shared-memory segment the server writes the pixels into, instead of sending them
-// through the socket: a whole 4K display arrives in half the time.
-struct X11ScreenCapture::SharedSegment {
-    xcb_connection_t* connection = nullptr;
-    xcb_shm_seg_t id = 0;
-    void* address = nullptr;
-    size_t size = 0;
-
-    ~SharedSegment() {
-        // The server lets go of it by itself when the connection has already gone.
-        if (x11::connection() == connection) {
-            xcb_shm_detach(connection, id);
-            xcb_flush(connection);
-        }
-        ::shmdt(address);
-    }
-};
-
 X11ScreenCapture::X11ScreenCapture() : releaseSegment(std::make_unique<QTimer>()) {
     releaseSegment->setSingleShot(true);
     releaseSegment->setInterval(2000);
@@ -78,32 +59,12 @@ std::optional<QImage> X11ScreenCapture::captureShared(const QRect& area) {
     const size_t bytesPerLine = size_t(area.width()) * 4;
     const size_t size = bytesPerLine * size_t(area.height());
     if (!segment || segment->connection != c || segment->size < size) {
+        // The server writes the pixels into it: a whole 4K display arrives in half the time
+        // the socket takes.
         segment.reset();
-        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_shm_id);
-        if (!extension || !extension->present) {
-            sharedMemoryRefused = true;
+        segment = x11::SharedMemory::attach(c, size, sharedMemoryRefused);
+        if (!segment)
             return std::nullopt;
-        }
-        // Private to this user, and removed as soon as both sides have attached it.
-        const int shmId = ::shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-        if (shmId < 0)
-            return std::nullopt;
-        void* address = ::shmat(shmId, nullptr, 0);
-        if (address == reinterpret_cast<void*>(-1)) {
-            ::shmctl(shmId, IPC_RMID, nullptr);
-            return std::nullopt;
-        }
-        const xcb_shm_seg_t id = xcb_generate_id(c);
-        xcb_generic_error_t* error =
-            xcb_request_check(c, xcb_shm_attach_checked(c, id, std::uint32_t(shmId), 0));
-        ::shmctl(shmId, IPC_RMID, nullptr);
-        if (error) {
-            std::free(error);
-            ::shmdt(address);
-            sharedMemoryRefused = true;
-            return std::nullopt;
-        }
-        segment = std::make_unique<SharedSegment>(c, id, address, size);
     }
     releaseSegment->start();
 
@@ -142,7 +103,8 @@ std::optional<QImage> X11ScreenCapture::capture(const QRectF& rect) {
 
     // xcb_get_image fails for any part outside the root window, so clip first.
     const QRect wanted = toRootPixels(rect);
-    const QRect area = wanted.intersected(QRect(0, 0, root->width_in_pixels, root->height_in_pixels));
+    const QRect area =
+        wanted.intersected(QRect(0, 0, root->width_in_pixels, root->height_in_pixels));
     if (area.isEmpty())
         return std::nullopt;
 
@@ -152,7 +114,8 @@ std::optional<QImage> X11ScreenCapture::capture(const QRectF& rect) {
     xcb_generic_error_t* error = nullptr;
     const auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, area.x(), area.y(),
                                       area.width(), area.height(), ~0u);
-    std::unique_ptr<xcb_get_image_reply_t, FreeDeleter> reply(xcb_get_image_reply(c, cookie, &error));
+    std::unique_ptr<xcb_get_image_reply_t, FreeDeleter> reply(
+        xcb_get_image_reply(c, cookie, &error));
     std::free(error);
     if (!reply || (reply->depth != 24 && reply->depth != 32))
         return std::nullopt;

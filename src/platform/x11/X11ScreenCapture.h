@@ -7,6 +7,9 @@
 class QTimer;
 
 namespace platform {
+namespace x11 {
+class SharedMemory;
+}
 
 // Reads pixels straight from the root window: everything on screen, at device resolution.
 class X11ScreenCapture : public ScreenCapture {
@@ -17,12 +20,11 @@ public:
     std::optional<QImage> capture(const QRectF& rect) override;
 
 private:
-    struct SharedSegment;
     std::optional<QImage> captureShared(const QRect& area);
 
     // Kept between grabs that follow each other closely (one per display when a
     // selection opens): a fresh segment costs the server more than the copy itself.
-    std::unique_ptr<SharedSegment> segment;
+    std::unique_ptr<x11::SharedMemory> segment;
     std::unique_ptr<QTimer> releaseSegment;
     bool sharedMemoryRefused = false;
 };

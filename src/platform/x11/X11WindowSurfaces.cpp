@@ -1,31 +1,19 @@
 #include "X11WindowSurfaces.h"
 
 #include "X11Connection.h"
+#include "X11SharedMemory.h"
 
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/shm.h>
 
 namespace platform {
 
 struct X11WindowSurfaces::Segment {
-    xcb_connection_t* connection = nullptr;
-    xcb_shm_seg_t id = 0;
-    void* address = nullptr;
+    std::unique_ptr<x11::SharedMemory> memory;
     QSize pixels;
-
-    ~Segment() {
-        // The server lets go of it by itself when the connection has already gone.
-        if (x11::connection() == connection) {
-            xcb_shm_detach(connection, id);
-            xcb_flush(connection);
-        }
-        ::shmdt(address);
-    }
 };
 
 namespace {
@@ -41,10 +29,10 @@ class X11WindowSurfaces::Surface : public WindowSurface {
 public:
     Surface(X11WindowSurfaces& pool, xcb_window_t window, std::unique_ptr<Segment> segment)
         : pool(pool), window(window), segment(std::move(segment)),
-          picture(static_cast<uchar*>(this->segment->address), this->segment->pixels.width(),
-                  this->segment->pixels.height(), this->segment->pixels.width() * 4,
-                  QImage::Format_RGB32) {
-        xcb_connection_t* c = this->segment->connection;
+          picture(static_cast<uchar*>(this->segment->memory->address),
+                  this->segment->pixels.width(), this->segment->pixels.height(),
+                  this->segment->pixels.width() * 4, QImage::Format_RGB32) {
+        xcb_connection_t* c = this->segment->memory->connection;
         gc = xcb_generate_id(c);
         const std::uint32_t noExposures = 0;
         xcb_create_gc(c, gc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -54,7 +42,7 @@ public:
     }
 
     ~Surface() override {
-        xcb_connection_t* c = segment->connection;
+        xcb_connection_t* c = segment->memory->connection;
         if (x11::connection() == c) {
             xcb_free_gc(c, gc);
             // The next window may paint into this memory at once.
@@ -66,14 +54,14 @@ public:
 
     QImage& image() override {
         // Painting into pixels the server is still reading would show half a frame.
-        if (pending && x11::connection() == segment->connection)
-            roundTrip(segment->connection);
+        if (pending && x11::connection() == segment->memory->connection)
+            roundTrip(segment->memory->connection);
         pending = false;
         return picture;
     }
 
     void flush(const QRegion& region) override {
-        xcb_connection_t* c = segment->connection;
+        xcb_connection_t* c = segment->memory->connection;
         if (x11::connection() != c)
             return;
         const QSize size = segment->pixels;
@@ -82,7 +70,7 @@ public:
                               std::uint16_t(size.height()), std::uint16_t(r.x()),
                               std::uint16_t(r.y()), std::uint16_t(r.width()),
                               std::uint16_t(r.height()), std::int16_t(r.x()), std::int16_t(r.y()),
-                              24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->id, 0);
+                              24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->memory->id, 0);
             pending = true;
         }
         xcb_flush(c);
@@ -113,7 +101,7 @@ std::unique_ptr<WindowSurface> X11WindowSurfaces::create(WId window, QSize pixel
         return nullptr;
 
     for (auto it = spare.begin(); it != spare.end(); ++it) {
-        if ((*it)->connection == c && (*it)->pixels == pixels) {
+        if ((*it)->memory->connection == c && (*it)->pixels == pixels) {
             std::unique_ptr<Segment> segment = std::move(*it);
             spare.erase(it);
             return std::make_unique<Surface>(*this, xcb_window_t(window), std::move(segment));
@@ -132,7 +120,7 @@ void X11WindowSurfaces::prepare(const QList<QSize>& sizes) {
     std::vector<std::unique_ptr<Segment>> ready;
     for (const QSize& pixels : sizes) {
         auto it = std::find_if(spare.begin(), spare.end(), [&](const auto& s) {
-            return s->connection == c && s->pixels == pixels;
+            return s->memory->connection == c && s->pixels == pixels;
         });
         if (it != spare.end()) {
             ready.push_back(std::move(*it));
@@ -151,9 +139,10 @@ void X11WindowSurfaces::prepare(const QList<QSize>& sizes) {
             std::free(xcb_shm_get_image_reply(
                 c,
                 xcb_shm_get_image(c, root->root, 0, 0, std::uint16_t(width), std::uint16_t(height),
-                                  ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
+                                  ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment->memory->id, 0),
                 nullptr));
-        std::memset(segment->address, 0, size_t(pixels.width()) * size_t(pixels.height()) * 4);
+        std::memset(segment->memory->address, 0,
+                    size_t(pixels.width()) * size_t(pixels.height()) * 4);
         ready.push_back(std::move(segment));
     }
     for (auto& segment : ready)
@@ -173,33 +162,11 @@ std::unique_ptr<X11WindowSurfaces::Segment> X11WindowSurfaces::makeSegment(QSize
     xcb_connection_t* c = x11::connection();
     if (refused || pixels.isEmpty() || pixels.width() > 32767 || pixels.height() > 32767)
         return nullptr;
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_shm_id);
-    if (!extension || !extension->present) {
-        refused = true;
-        return nullptr;
-    }
     const size_t bytes = size_t(pixels.width()) * size_t(pixels.height()) * 4;
-    // Private to this user, and removed as soon as both sides have attached it.
-    const int shmId = ::shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (shmId < 0)
+    std::unique_ptr<x11::SharedMemory> memory = x11::SharedMemory::attach(c, bytes, refused);
+    if (!memory)
         return nullptr;
-    void* address = ::shmat(shmId, nullptr, 0);
-    if (address == reinterpret_cast<void*>(-1)) {
-        ::shmctl(shmId, IPC_RMID, nullptr);
-        return nullptr;
-    }
-    const xcb_shm_seg_t id = xcb_generate_id(c);
-    xcb_generic_error_t* error =
-        xcb_request_check(c, xcb_shm_attach_checked(c, id, std::uint32_t(shmId), 0));
-    ::shmctl(shmId, IPC_RMID, nullptr);
-    if (error) {
-        // A server on another machine cannot see our memory.
-        std::free(error);
-        ::shmdt(address);
-        refused = true;
-        return nullptr;
-    }
-    return std::make_unique<Segment>(c, id, address, pixels);
+    return std::make_unique<Segment>(Segment{std::move(memory), pixels});
 }
 
 } // namespace platform
