@@ -100,12 +100,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
     qApp->installEventFilter(this);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
 
-    // The recogniser starts on its own thread now, and the banner's fonts load on the next
-    // turn, so the first capture is as quick as any and the shortcut works at once.
+    // The recogniser starts on its own thread now; the banner's fonts and the overlays'
+    // memory are made ready on the next turns, once the shortcut works. So the first
+    // capture is as quick as any later one.
     ocrService->warmUp();
     QTimer::singleShot(
         0, this, [] { BannerManager::prepare(copiedEmoji, copiedMessage, SystemColors::green()); });
-    // So are the overlays' first pictures, once the tray item is up.
     QTimer::singleShot(0, this, [weak] {
         if (weak)
             weak->prepareOverlays();
