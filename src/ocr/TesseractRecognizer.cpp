@@ -62,6 +62,14 @@ constexpr double kSure = 94;
 // The Latin-script languages whose models are tried for accented letters.
 const QStringList kAccented = {QStringLiteral("deu"), QStringLiteral("fra")};
 
+// A Chinese-speaking user whose region writes Traditional characters.
+bool writesTraditionalChinese(const QLocale& locale) {
+    return locale.language() == QLocale::Chinese &&
+           (locale.script() == QLocale::TraditionalChineseScript ||
+            locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong ||
+            locale.territory() == QLocale::Macau);
+}
+
 QString languageCode(const QLocale& locale) {
     switch (locale.language()) {
     case QLocale::C:
@@ -69,12 +77,8 @@ QString languageCode(const QLocale& locale) {
     case QLocale::English:
         return {};
     case QLocale::Chinese:
-        return locale.script() == QLocale::TraditionalChineseScript ||
-                       locale.territory() == QLocale::Taiwan ||
-                       locale.territory() == QLocale::HongKong ||
-                       locale.territory() == QLocale::Macau
-                   ? QStringLiteral("chi_tra")
-                   : QStringLiteral("chi_sim");
+        return writesTraditionalChinese(locale) ? QStringLiteral("chi_tra")
+                                                : QStringLiteral("chi_sim");
     case QLocale::Serbian:
         return locale.script() == QLocale::LatinScript ? QStringLiteral("srp_latn")
                                                        : QStringLiteral("srp");
@@ -541,12 +545,8 @@ std::optional<TesseractRecognizer::Text> TesseractRecognizer::probe(Reading& rea
 
 QStringList TesseractRecognizer::squareScriptModels(const QString& first) const {
     const QLocale locale = QLocale::system();
-    const bool traditional =
-        locale.language() == QLocale::Chinese &&
-        (locale.script() == QLocale::TraditionalChineseScript ||
-         locale.territory() == QLocale::Taiwan || locale.territory() == QLocale::HongKong ||
-         locale.territory() == QLocale::Macau);
-    const QString chinese = traditional ? QStringLiteral("chi_tra") : QStringLiteral("chi_sim");
+    const QString chinese =
+        writesTraditionalChinese(locale) ? QStringLiteral("chi_tra") : QStringLiteral("chi_sim");
     // Cheapest first: Japanese reads a piece fastest and Chinese needs the whole sample.
     QStringList models{QStringLiteral("jpn"), QStringLiteral("kor"), chinese};
     QString preferred = first;
@@ -577,12 +577,10 @@ bool TesseractRecognizer::readInOtherScript(Reading& reading, const Region& area
                                             std::optional<QString> detected) {
     const QString script = detected ? *detected : detectScript(reading, area);
     const cv::Rect& region = area.rect;
-    const QLocale locale = QLocale::system();
-    const bool traditional = locale.language() == QLocale::Chinese &&
-                             locale.script() == QLocale::TraditionalChineseScript;
-    QStringList candidates = script == QLatin1String("Latin")
-                                 ? QStringList{home}
-                                 : scripts::modelsFor(script, traditional);
+    QStringList candidates =
+        script == QLatin1String("Latin")
+            ? QStringList{home}
+            : scripts::modelsFor(script, writesTraditionalChinese(QLocale::system()));
     candidates.removeAll(text.model);
     qCDebug(Log::ocr, "engine: script %s, confidence %.0f with %s", qUtf8Printable(script),
             text.confidence, qUtf8Printable(text.model));
