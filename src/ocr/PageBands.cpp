@@ -20,6 +20,16 @@ constexpr double kFullHeight = 0.8;
 // Japanese with its kana 1.8-2.1.
 constexpr double kManyStrokes = 1.95;
 
+// A Hangul row has at least this many vowel bars standing apart per character cell (a square
+// as wide as the row is high), and fewer holes than this. Measured on rows of 13-16 px at 1x
+// and 2x: Hangul 0.31-0.89 bars (most above 0.45) and 0.31-0.71 holes; Chinese and Japanese
+// at most 0.39 bars, and those with more than 0.3 bars have 1.0 holes or more.
+constexpr double kHangulBars = 0.4;
+constexpr double kHangulHoles = 0.9;
+// A bar is at least this long and at most this thick, in row heights.
+constexpr double kBarLength = 0.5;
+constexpr double kBarThickness = 0.25;
+
 // The row's ink as 0/1, dark text on light.
 cv::Mat inkOf(const cv::Mat& page, const cv::Range& row) {
     cv::Mat ink;
@@ -123,6 +133,42 @@ bool looksLikeSquareScript(const cv::Mat& page, const cv::Range& row) {
     const auto middle = cellHeights.begin() + std::ptrdiff_t(cellHeights.size() / 2);
     std::nth_element(cellHeights.begin(), middle, cellHeights.end());
     return *middle >= kFullHeight && double(runs) / double(inkedColumns) >= kManyStrokes;
+}
+
+bool looksLikeHangul(const cv::Mat& page, const cv::Range& row) {
+    const int height = row.size();
+    if (page.empty() || height < 8)
+        return false;
+    const cv::Mat ink = inkOf(page, row);
+    cv::Mat perColumn;
+    cv::reduce(ink, perColumn, 0, cv::REDUCE_SUM, CV_32S);
+    int first = -1, last = -1;
+    for (int x = 0; x < ink.cols; ++x) {
+        if (perColumn.at<int>(x) > 0) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    if (first < 0)
+        return false;
+    const double cells = double(last - first + 1) / height;
+    // Outer outlines are the letters; outlines inside one are its holes.
+    std::vector<std::vector<cv::Point>> outlines;
+    std::vector<cv::Vec4i> nesting;
+    cv::findContours(ink, outlines, nesting, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
+    int bars = 0, holes = 0;
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        if (nesting[i][3] >= 0) {
+            ++holes;
+            continue;
+        }
+        const cv::Rect box = cv::boundingRect(outlines[i]);
+        const int length = std::max(box.width, box.height);
+        const int thickness = std::min(box.width, box.height);
+        if (length >= kBarLength * height && thickness <= kBarThickness * height)
+            ++bars;
+    }
+    return bars >= kHangulBars * cells && holes < kHangulHoles * cells;
 }
 
 int pieceEnd(const cv::Mat& page, const cv::Range& row, int rowHeights) {

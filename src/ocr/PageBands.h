@@ -21,6 +21,11 @@ int sampleCut(const std::vector<cv::Range>& rows);
 // digits fill the height too, but with few strokes).
 bool looksLikeSquareScript(const cv::Mat& page, const cv::Range& row);
 
+// Whether a row that looks square (above) looks like Korean: Hangul builds each syllable of
+// letters standing apart, its vowels long bars of their own (ㅣ ㅏ ㅓ beside a consonant, ㅡ ㅗ ㅜ
+// beneath one), and encloses few holes; Han characters join their strokes and enclose many.
+bool looksLikeHangul(const cv::Mat& page, const cv::Range& row);
+
 // Where to end a short piece of row that starts at the page's left edge: in the widest gap
 // between about rowHeights and 1.4 rowHeights times the row's height (the first gap after
 // that when there is none), or at the page's width.

@@ -633,8 +633,13 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     }
 
     std::optional<Text> found;
-    if (!rows.empty() && bands::looksLikeSquareScript(content, rows[0]))
-        found = probe(reading, squareScriptModels(), piece, sample);
+    if (!rows.empty() && bands::looksLikeSquareScript(content, rows[0])) {
+        // Korean by the look of its letters goes first; the others are still tried after it
+        // when it does not read the row.
+        const bool hangul = bands::looksLikeHangul(content, rows[0]);
+        found = probe(reading, squareScriptModels(hangul ? QStringLiteral("kor") : QString()),
+                      piece, sample);
+    }
     Text text;
     if (!found) {
         Engine* first = model(home);

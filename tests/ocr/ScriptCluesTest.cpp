@@ -91,6 +91,54 @@ private slots:
         QCOMPARE(ocr::bands::looksLikeSquareScript(page, rows[0]), square);
     }
 
+    // Of square rows, Korean looks like Hangul and Chinese and Japanese do not. (Some short
+    // Korean rows, and serif Hangul whose bars carry hooks, may not: they are then found by
+    // reading, a little later.)
+    void hangul_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("hangul");
+        const QString korean = QStringLiteral("Noto Sans CJK KR");
+        QTest::newRow("Korean 13 px 1x")
+            << "파일을 저장하지 않고 닫으시겠습니까?" << korean << 13 << 1 << true;
+        QTest::newRow("Korean 14 px 1x")
+            << "이 프로그램은 화면에 보이는 글자를 복사합니다." << korean << 14 << 1 << true;
+        QTest::newRow("Korean 14 px 2x")
+            << "네트워크에 연결할 수 없습니다." << korean << 14 << 2 << true;
+        QTest::newRow("Korean 16 px 1x")
+            << "모든 처리는 당신의 컴퓨터에서 이루어집니다." << korean << 16 << 1 << true;
+        QTest::newRow("Korean 15 px 2x")
+            << "인식된 글자는 클립보드에 저장됩니다." << korean << 15 << 2 << true;
+        QTest::newRow("Simplified Chinese 13 px 1x") << "识别出来的文字会自动放到剪贴板上。"
+                                                     << "Noto Sans CJK SC" << 13 << 1 << false;
+        QTest::newRow("Simplified Chinese 16 px 2x") << "按下快捷键，然后用鼠标选择区域。"
+                                                     << "Noto Sans CJK SC" << 16 << 2 << false;
+        QTest::newRow("Traditional Chinese 14 px 1x") << "臺灣的總統府位於臺北市中正區"
+                                                      << "Noto Sans CJK TC" << 14 << 1 << false;
+        QTest::newRow("Traditional Chinese 16 px 2x") << "這個程式可以複製螢幕上任何位置的文字。"
+                                                      << "Noto Sans CJK TC" << 16 << 2 << false;
+        QTest::newRow("Japanese 13 px 1x") << "今日はいい天気ですね"
+                                           << "Noto Sans CJK JP" << 13 << 1 << false;
+        QTest::newRow("Japanese katakana 14 px 2x") << "ダウンロードが完了しました"
+                                                    << "Noto Sans CJK JP" << 14 << 2 << false;
+        QTest::newRow("Japanese with kanji 16 px 1x")
+            << "認識された文字はクリップボードに入ります。"
+            << "Noto Sans CJK JP" << 16 << 1 << false;
+    }
+    void hangul() {
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        QFETCH(int, scale);
+        QFETCH(bool, hangul);
+        const cv::Mat page = prepared(text, family, pixelSize, scale);
+        const std::vector<cv::Range> rows = ocr::bands::inkRows(page);
+        QCOMPARE(rows.size(), std::size_t(1));
+        QCOMPARE(ocr::bands::looksLikeHangul(page, rows[0]), hangul);
+    }
+
     // A piece of a row ends between two words, never inside one, and a short row is taken
     // whole.
     void pieceEndsBetweenWords_data() {
