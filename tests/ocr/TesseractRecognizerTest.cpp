@@ -176,6 +176,13 @@ private slots:
         QTest::newRow("Korean, one line 14 1x")
             << Style{"Noto Sans CJK KR", 14, false, 1}
             << QStringList{"단축키를 누르고 원하는 영역을 선택하세요."};
+        // Rows that look like Hangul are read with the Korean model first.
+        QTest::newRow("Korean, one line dark 13 2x")
+            << Style{"Noto Sans CJK KR", 13, true, 2}
+            << QStringList{"파일을 저장하지 않고 닫으시겠습니까?"};
+        QTest::newRow("Korean 13 1x") << Style{"Noto Sans CJK KR", 13, false, 1}
+                                      << QStringList{"네트워크에 연결할 수 없습니다.",
+                                                     "모든 처리는 당신의 컴퓨터에서 이루어집니다."};
         // One row is read as a piece and then the rest of the row: the two must join
         // without losing, doubling or running together words at the cut.
         QTest::newRow("Russian, one long line dark 2x")
