@@ -6,8 +6,8 @@
 #include "SelectionWindow.h"
 #include "X11CursorService.h"
 #include "X11HotkeyService.h"
+#include "X11OverlaySurfaces.h"
 #include "X11ScreenCapture.h"
-#include "X11WindowSurfaces.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -86,6 +86,9 @@ public:
     ~PaintWatch() override { qApp->removeEventFilter(this); }
     std::map<QObject*, double> firstPaint; // ms after begin(), per view
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Expose || e->type() == QEvent::UpdateRequest)
+            fprintf(stderr, "DEBUG %s %s %.2f\n", e->type() == QEvent::Expose ? "expose" : "updreq",
+                    o->metaObject()->className(), clock.nsecsElapsed() / 1e6);
         if (e->type() == QEvent::Paint && dynamic_cast<SelectionView*>(o))
             firstPaint.emplace(o, clock.nsecsElapsed() / 1e6);
         return QObject::eventFilter(o, e);
@@ -105,7 +108,7 @@ struct Appearance {
 
 Appearance appear(bool composited, platform::X11CursorService& cursor,
                   platform::HotkeyService& hotkeys, platform::X11ScreenCapture& capture,
-                  platform::WindowSurfaces* surfaces) {
+                  platform::OverlaySurfaces* surfaces) {
     ScreenSelectionController controller(
         hotkeys, cursor, capture, [composited] { return composited; }, DisplaySource::screens(),
         surfaces);
@@ -146,7 +149,7 @@ void sendMove(QWidget* view, QPointF p, Qt::MouseButtons buttons) {
 // One pointer step of a drag: the event, the repaint of what changed and its flush.
 std::vector<double> dragSteps(bool composited, platform::X11CursorService& cursor,
                               platform::HotkeyService& hotkeys, platform::X11ScreenCapture& capture,
-                              platform::WindowSurfaces* surfaces, double* fullPaint) {
+                              platform::OverlaySurfaces* surfaces, double* fullPaint) {
     ScreenSelectionController controller(
         hotkeys, cursor, capture, [composited] { return composited; }, DisplaySource::screens(),
         surfaces);
@@ -222,12 +225,12 @@ int main(int argc, char** argv) {
     platform::X11CursorService cursor;
     platform::x11::X11HotkeyService hotkeys;
     platform::X11ScreenCapture capture;
-    // --toolkit: the overlays paint through Qt's backing store, as before surfaces.
-    platform::X11WindowSurfaces windowSurfaces;
+    // --toolkit: the overlays paint through Qt's backing store over a snapshot, as they do
+    // when the window system cannot compose them.
+    platform::X11OverlaySurfaces overlaySurfaces;
     const QStringList args0 = QCoreApplication::arguments();
-    platform::WindowSurfaces* surfaces =
-        QCoreApplication::arguments().contains(QStringLiteral("--toolkit")) ? nullptr
-                                                                            : &windowSurfaces;
+    platform::OverlaySurfaces* surfaces =
+        args0.contains(QStringLiteral("--toolkit")) ? nullptr : &overlaySurfaces;
 
     std::vector<double> grab, grabClient, grabServer;
     for (int i = 0; i < 15; ++i) {
@@ -243,13 +246,21 @@ int main(int argc, char** argv) {
     report("  CPU of this process", grabClient);
     report("  CPU of the X server (10 ms ticks)", grabServer);
 
-    if (surfaces && !args0.contains(QStringLiteral("--unprepared"))) {
-        // As the application does at launch.
+    if (!args0.contains(QStringLiteral("--unprepared"))) {
+        // As the application does at launch, for both roads: the server's memory for a
+        // display-sized window is the same whoever fills it.
         QElapsedTimer clock;
         clock.start();
-        surfaces->prepare({screen->geometry().size() * screen->devicePixelRatio()});
-        std::printf("%-52s %7.2f ms\n", "overlay memory made ready at launch",
-                    clock.nsecsElapsed() / 1e6);
+        overlaySurfaces.prepare({screen->geometry().size() * screen->devicePixelRatio()});
+        const double returned = clock.nsecsElapsed() / 1e6;
+        capture.capture(QRectF(0, 0, 1, 1));
+        const double roundTrip = clock.nsecsElapsed() / 1e6;
+        overlaySurfaces.finishPreparing();
+        std::printf("%-52s %7.2f ms\n", "overlays prepared at launch: main thread blocked",
+                    returned);
+        std::printf("%-52s %7.2f ms\n", "  a round trip to the server meanwhile",
+                    roundTrip - returned);
+        std::printf("%-52s %7.2f ms\n", "  the server done", clock.nsecsElapsed() / 1e6);
     }
 
     const QStringList args = QCoreApplication::arguments();

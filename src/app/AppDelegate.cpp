@@ -114,12 +114,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::prepareOverlays() {
-    if (!services.windowSurfaces || (services.compositorRunning && services.compositorRunning()))
+    if (!services.overlaySurfaces)
         return;
     QList<QSize> pixels;
     for (const QScreen* screen : QGuiApplication::screens())
         pixels << (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
-    services.windowSurfaces->prepare(pixels);
+    services.overlaySurfaces->prepare(pixels);
 }
 
 void AppDelegate::applicationWillTerminate() {
@@ -253,7 +253,7 @@ void AppDelegate::startCapture() {
     qCInfo(Log::app, "startCapture: begin (passive overlay)");
     selectionController = std::make_unique<ScreenSelectionController>(
         *services.hotkeys, *services.cursor, *services.screenCapture, services.compositorRunning,
-        DisplaySource::screens(), services.windowSurfaces.get());
+        DisplaySource::screens(), services.overlaySurfaces.get());
 
     QPointer<AppDelegate> weak(this);
     selectionController->onSelection = [weak](const QRectF& rect) {

@@ -69,7 +69,7 @@ private:
     static void dumpCapture(const QImage& image);
     void report(const std::optional<QString>& text);
     void endSelection();
-    // Makes the memory of the overlays ready ahead of the first selection.
+    // Has the window system make the overlays' memory ready ahead of the first selection.
     void prepareOverlays();
     void windowWillClose();
     void startScreenRecordingPermissionWatcher();

@@ -7,7 +7,7 @@
 #include "Relauncher.h"
 #include "ScreenCapture.h"
 #include "SingleInstance.h"
-#include "WindowSurface.h"
+#include "OverlaySurface.h"
 
 #include <functional>
 #include <memory>
@@ -20,8 +20,8 @@ struct PlatformServices {
     std::unique_ptr<PermissionService> permission;
     std::unique_ptr<ScreenCapture> screenCapture;
     std::unique_ptr<CursorService> cursor;
-    // Where the selection overlays paint on a display without a compositor.
-    std::unique_ptr<WindowSurfaces> windowSurfaces;
+    // What the selection overlays are composed of, in the window system.
+    std::unique_ptr<OverlaySurfaces> overlaySurfaces;
     // Whether a compositing manager runs now (see Compositor.h); asked at every use.
     std::function<bool()> compositorRunning;
     std::unique_ptr<HotkeyService> hotkeys;

@@ -24,7 +24,7 @@ ScreenSelectionController::ScreenSelectionController(platform::HotkeyService& ho
                                                      platform::ScreenCapture& capture,
                                                      std::function<bool()> compositorRunning,
                                                      const DisplaySource& displays,
-                                                     platform::WindowSurfaces* surfaces)
+                                                     platform::OverlaySurfaces* surfaces)
     : hotkeys(hotkeys), cursor(cursor), capture(capture),
       compositorRunning(std::move(compositorRunning)), displays(displays), surfaces(surfaces),
       anchor(std::make_unique<QObject>()) {}
@@ -44,20 +44,18 @@ QList<SelectionWindow*> ScreenSelectionController::overlayWindows() const {
 
 void ScreenSelectionController::begin() {
     const QList<DisplayInfo> list = displays.displays();
-    // Without a compositor a translucent window shows black, so each overlay gets a
-    // picture of its display, taken now, before any overlay covers it.
+    // Without a compositor a translucent window shows black, so each overlay shows its
+    // display as it is now, taken before any overlay covers it.
     const bool translucent = compositorRunning && compositorRunning();
     const QPointF origin = list.isEmpty() ? QPointF() : QPointF(list.first().geometry.topLeft());
 
     std::vector<std::unique_ptr<SelectionWindow>> created;
     QPointer<QObject> alive(anchor.get());
     for (const DisplayInfo& display : list) {
-        QImage backdrop;
-        if (!translucent)
-            backdrop =
-                capture.capture(QRectF(display.geometry).translated(-origin)).value_or(QImage());
-        auto window =
-            std::make_unique<SelectionWindow>(display, displays, std::move(backdrop), surfaces);
+        const QRectF area = QRectF(display.geometry).translated(-origin);
+        auto window = std::make_unique<SelectionWindow>(
+            display, displays, translucent, surfaces,
+            [this, area] { return capture.capture(area).value_or(QImage()); });
         window->onFinish = [alive, this](std::optional<QRectF> rect, bool cancelled) {
             if (alive)
                 finish(rect, cancelled);

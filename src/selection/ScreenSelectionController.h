@@ -15,7 +15,7 @@
 namespace platform {
 class CursorService;
 class ScreenCapture;
-class WindowSurfaces;
+class OverlaySurfaces;
 } // namespace platform
 
 class SelectionWindow;
@@ -27,13 +27,14 @@ class SelectionWindow;
 class ScreenSelectionController {
 public:
     // Where no compositor runs (compositorRunning answers false or is empty), windows
-    // cannot be translucent: the overlays then show a picture of the screen taken
-    // through capture under the veil, painted into surfaces when given (see SelectionWindow).
+    // cannot be translucent: the overlays then show the screen as it was under the veil.
+    // They are composed by the window system through surfaces when given, else painted
+    // by Qt over a picture taken through capture (see SelectionWindow).
     ScreenSelectionController(platform::HotkeyService& hotkeys, platform::CursorService& cursor,
                               platform::ScreenCapture& capture,
                               std::function<bool()> compositorRunning,
                               const DisplaySource& displays = DisplaySource::screens(),
-                              platform::WindowSurfaces* surfaces = nullptr);
+                              platform::OverlaySurfaces* surfaces = nullptr);
     // An unfinished selection (its owner dropped it) is taken down without an outcome.
     ~ScreenSelectionController();
 
@@ -61,7 +62,7 @@ private:
     platform::ScreenCapture& capture;
     std::function<bool()> compositorRunning;
     const DisplaySource& displays;
-    platform::WindowSurfaces* const surfaces;
+    platform::OverlaySurfaces* const surfaces;
 
     std::vector<std::unique_ptr<SelectionWindow>> windows;
     bool hasFinished = false;

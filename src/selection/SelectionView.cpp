@@ -1,9 +1,9 @@
 #include "SelectionView.h"
 
 #include "Log.h"
+#include "OverlaySurface.h"
 #include "Preferences.h"
 #include "SystemColors.h"
-#include "WindowSurface.h"
 
 #include <QCursor>
 #include <QFontDatabase>
@@ -52,9 +52,8 @@ QSizeF measure(const QString& text) {
 
 } // namespace
 
-SelectionView::SelectionView(QSize size, QImage backdropImage, QWidget* parent)
-    : QWidget(parent), dimEnabled(Preferences::dimBackground()),
-      backdrop(std::move(backdropImage)) {
+SelectionView::SelectionView(QSize size, QImage backdrop, QWidget* parent)
+    : QWidget(parent), dimEnabled(Preferences::dimBackground()) {
     resize(size);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
@@ -62,20 +61,27 @@ SelectionView::SelectionView(QSize size, QImage backdropImage, QWidget* parent)
     // where the window system cannot hide it.
     setCursor(Qt::BlankCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    if (!backdrop.isNull() && size.width() > 0)
-        backdrop.setDevicePixelRatio(double(backdrop.width()) / size.width());
+    setBackdrop(std::move(backdrop));
+}
+
+void SelectionView::setBackdrop(QImage image) {
+    backdrop = std::move(image);
+    if (!backdrop.isNull() && width() > 0)
+        backdrop.setDevicePixelRatio(double(backdrop.width()) / width());
 }
 
 SelectionView::~SelectionView() = default;
 
-bool SelectionView::paintInto(std::unique_ptr<platform::WindowSurface> target) {
+bool SelectionView::paintInto(std::unique_ptr<platform::OverlaySurface> target) {
     if (!target)
         return false;
     surface = std::move(target);
     setAttribute(Qt::WA_PaintOnScreen);
-    if (width() > 0)
-        surface->image().setDevicePixelRatio(double(surface->image().width()) / width());
     return true;
+}
+
+QColor SelectionView::veil() const {
+    return dimEnabled ? veilColor : QColor(Qt::transparent);
 }
 
 // Painted into the surface there is no engine to give; Qt's default answer would warn.
@@ -175,7 +181,7 @@ void SelectionView::mouseMoved(QPointF p) {
 // Only the strips under the old and the new lines are repainted: on a 4K display a
 // full repaint per pointer movement would cost more than a frame.
 void SelectionView::updateCrosshairLayer(const std::optional<QPointF>& before) {
-    invalidate(crosshairRegion(before) | crosshairRegion(cursorPosition));
+    update(crosshairRegion(before) | crosshairRegion(cursorPosition));
 }
 
 // The veil changes only where one hole covers and the other does not; border and
@@ -184,13 +190,7 @@ void SelectionView::updateSelectionLayers(const std::optional<QRectF>& before) {
     QRegion dirty = QRegion(holeInWidget(before)).xored(QRegion(holeInWidget(currentRect)));
     dirty |= decorationRegion(before);
     dirty |= decorationRegion(currentRect);
-    invalidate(dirty);
-}
-
-void SelectionView::invalidate(const QRegion& region) {
-    if (surface)
-        changed |= region;
-    update(region);
+    update(dirty);
 }
 
 QRegion SelectionView::crosshairRegion(const std::optional<QPointF>& at) const {
@@ -231,32 +231,54 @@ void SelectionView::paintEvent(QPaintEvent* event) {
     paintSurface(event->region());
 }
 
-// Qt paints the view once when it is shown and again when the server exposes it, as it
-// would fill its backing store and then only copy it; the surface is that store here, so
-// only what changed since is painted again.
-void SelectionView::paintSurface(const QRegion& dirty) {
-    QImage& image = surface->image();
-    const double scale = image.devicePixelRatio();
-    const QRegion repaint = surfaceHoldsPicture ? dirty & changed : dirty;
-    changed -= dirty;
-    surfaceHoldsPicture = true;
-    if (!repaint.isEmpty()) {
-        QPainter painter(&image);
-        // What Qt's backing store would clip to: translucent strokes are never laid twice.
-        painter.setClipRegion(repaint);
-        paint(painter, repaint);
-    }
+namespace {
+
+QRegion toPixels(const QRegion& region, double scale) {
+    if (scale == 1.0)
+        return region;
     QRegion pixels;
-    for (const QRect& r : dirty)
+    for (const QRect& r : region)
         pixels |= QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
                       .toAlignedRect();
-    surface->flush(pixels);
+    return pixels;
+}
+
+} // namespace
+
+// The window system lays down the display-sized layers; only the border, the crosshair
+// and the badge are painted here, into pieces no larger than their part of dirty.
+void SelectionView::paintSurface(const QRegion& dirty) {
+    const double scale = devicePixelRatioF();
+    const QRect hole = dimEnabled ? veilHole() : QRect();
+    surface->restore(toPixels(dirty - hole, scale));
+    if (!hole.isEmpty())
+        surface->uncover(toPixels(dirty & hole, scale));
+    const QRegion chrome =
+        dirty & (crosshairRegion(cursorPosition) | decorationRegion(currentRect));
+    for (const QRect& r : chrome) {
+        const QRect pixels =
+            QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale)
+                .toAlignedRect();
+        QImage piece(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        piece.setDevicePixelRatio(scale);
+        piece.fill(Qt::transparent);
+        QPainter painter(&piece);
+        painter.translate(-r.topLeft());
+        painter.setClipRect(r);
+        paintChrome(painter);
+        painter.end();
+        surface->blend(piece, pixels.topLeft());
+    }
+    surface->flush();
+}
+
+// The hole in the veil, as pixels: it has whole-number edges.
+QRect SelectionView::veilHole() const {
+    const Layout l = layout();
+    return l.border ? toWidget(*l.border, height()).toAlignedRect() : QRect();
 }
 
 void SelectionView::paint(QPainter& painter, const QRegion& dirty) const {
-    const double h = height();
-    const Layout l = layout();
-
     // A translucent window's backing store comes cleared to transparent; an opaque one
     // shows the picture of the display taken before the overlay appeared.
     if (!backdrop.isNull()) {
@@ -269,14 +291,18 @@ void SelectionView::paint(QPainter& painter, const QRegion& dirty) const {
     }
 
     if (dimEnabled) {
-        // The even-odd veil of bounds and hole, as pixels: the hole has whole-number edges.
-        QRegion veil = dirty;
-        if (l.border)
-            veil -= toWidget(*l.border, h).toAlignedRect();
-        for (const QRect& r : veil)
+        // The even-odd veil of bounds and hole.
+        for (const QRect& r : dirty - veilHole())
             painter.fillRect(r, veilColor);
     }
 
+    paintChrome(painter);
+}
+
+// The border, the crosshair and the badge, over whatever lies under them.
+void SelectionView::paintChrome(QPainter& painter) const {
+    const double h = height();
+    const Layout l = layout();
     painter.setRenderHint(QPainter::Antialiasing);
     if (l.border) {
         QPen pen(dimEnabled ? QColor(Qt::white) : SystemColors::blue(), dimEnabled ? 1.0 : 1.5);

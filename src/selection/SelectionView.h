@@ -10,7 +10,7 @@
 #include <optional>
 
 namespace platform {
-class WindowSurface;
+class OverlaySurface;
 }
 
 // The content of one overlay: covers a whole display, draws the veil with its hole,
@@ -25,10 +25,16 @@ public:
     SelectionView(QSize size, QImage backdrop, QWidget* parent = nullptr);
     ~SelectionView() override;
 
-    // From now on paints into surface, which fills this view's own native window, instead
-    // of through Qt's backing store. The parent window must paint on screen. False, and
-    // nothing changes, when surface is null.
-    bool paintInto(std::unique_ptr<platform::WindowSurface> surface);
+    // From now on paints into surface, which the window system composes for the window
+    // this view fills, instead of through Qt's backing store: the bottom layer (the
+    // display as it was, or nothing) and the veil there, the rest as small pieces over them.
+    // The window must paint on screen. False, and nothing changes, when surface is null.
+    bool paintInto(std::unique_ptr<platform::OverlaySurface> surface);
+    // What lies over the display outside the selection: the veil, or nothing.
+    QColor veil() const;
+    bool paintsIntoSurface() const { return surface != nullptr; }
+    // What to paint under the veil when there is no surface and no compositor.
+    void setBackdrop(QImage backdrop);
 
     // (rectangle, false) when a rectangle is committed, (none, true) on cancellation.
     // May be called more than once; the controller keeps only the first.
@@ -55,8 +61,9 @@ protected:
 
 private:
     void paint(QPainter& painter, const QRegion& dirty) const;
+    void paintChrome(QPainter& painter) const;
     void paintSurface(const QRegion& dirty);
-    void invalidate(const QRegion& region);
+    QRect veilHole() const;
     void mouseDown(QPointF p);
     void mouseDragged(QPointF p);
     void mouseUp();
@@ -75,8 +82,5 @@ private:
     std::optional<QPointF> cursorPosition;
     const bool dimEnabled;
     QImage backdrop;
-    std::unique_ptr<platform::WindowSurface> surface;
-    // What the surface does not show yet, and whether it holds a whole picture at all.
-    QRegion changed;
-    bool surfaceHoldsPicture = false;
+    std::unique_ptr<platform::OverlaySurface> surface;
 };

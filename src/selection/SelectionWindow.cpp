@@ -1,8 +1,8 @@
 #include "SelectionWindow.h"
 
 #include "Coordinates.h"
+#include "OverlaySurface.h"
 #include "SelectionView.h"
-#include "WindowSurface.h"
 
 #include <QPointer>
 
@@ -18,7 +18,8 @@ QRectF frameIn(const DisplayInfo& display, const DisplaySource& displays) {
 } // namespace
 
 SelectionWindow::SelectionWindow(const DisplayInfo& display, const DisplaySource& displays,
-                                 QImage backdrop, platform::WindowSurfaces* surfaces)
+                                 bool translucent, platform::OverlaySurfaces* surfaces,
+                                 const std::function<QImage()>& snapshot)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
                            Qt::Tool),
@@ -26,8 +27,8 @@ SelectionWindow::SelectionWindow(const DisplayInfo& display, const DisplaySource
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QStringLiteral("Lettrix selection"));
-    // Translucency needs a compositor; without one the view paints the backdrop instead.
-    if (backdrop.isNull()) {
+    // Translucency needs a compositor; without one the view shows the display as it was.
+    if (translucent) {
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_NoSystemBackground);
     }
@@ -35,18 +36,21 @@ SelectionWindow::SelectionWindow(const DisplayInfo& display, const DisplaySource
         setScreen(display.screen);
     setGeometry(display.geometry);
 
-    const bool opaque = !backdrop.isNull();
-    content = new SelectionView(display.geometry.size(), std::move(backdrop), this);
-    if (opaque && surfaces) {
-        // Everything on this window is the view's, painted into the surface.
+    content = new SelectionView(display.geometry.size(), QImage(), this);
+    if (surfaces) {
+        // Everything on this window is the view's, composed by the window system.
         setAttribute(Qt::WA_PaintOnScreen);
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_OpaquePaintEvent);
-        // Painting on screen gives the view a native window of its own, covering this one.
-        const QSize pixels = (QSizeF(display.geometry.size()) * devicePixelRatioF()).toSize();
-        if (!content->paintInto(surfaces->create(content->winId(), pixels)))
+        // Painting on screen gives the view a native window of its own, covering this one,
+        // with alpha when this one has it.
+        if (translucent)
+            content->setAttribute(Qt::WA_TranslucentBackground);
+        if (!content->paintInto(surfaces->create(content->winId(), translucent, content->veil())))
             setAttribute(Qt::WA_PaintOnScreen, false);
     }
+    if (!content->paintsIntoSurface() && !translucent && snapshot)
+        content->setBackdrop(snapshot());
     QPointer<SelectionWindow> weak(this);
     content->onFinish = [weak](std::optional<QRectF> rect, bool cancelled) {
         if (!weak)

@@ -9,7 +9,7 @@
 
 class SelectionView;
 namespace platform {
-class WindowSurfaces;
+class OverlaySurfaces;
 }
 
 // The overlay over one display while a region is selected: borderless, above every
@@ -18,13 +18,15 @@ class WindowSurfaces;
 // reports leaves here in global top-left coordinates.
 class SelectionWindow : public QWidget {
 public:
-    // backdrop: see SelectionView. displays is read again at every conversion, so that
-    // the rectangle follows the primary display as it is now. With a backdrop, the view
-    // paints into a surface from surfaces when it gets one, instead of through Qt's
-    // backing store: a fresh full-screen store costs several frames before the first
-    // picture, a surface reused from the last selection almost nothing.
-    SelectionWindow(const DisplayInfo& display, const DisplaySource& displays, QImage backdrop = {},
-                    platform::WindowSurfaces* surfaces = nullptr);
+    // translucent: a compositor shows the desktop through the window. displays is read
+    // again at every conversion, so that the rectangle follows the primary display as it
+    // is now. The view paints into a surface from surfaces when it gets one, instead of
+    // through Qt's backing store: a full-screen store costs several frames before the
+    // first picture, while the window system composes the display-sized layers at once.
+    // Without either, an opaque window shows snapshot() under the veil (see SelectionView).
+    SelectionWindow(const DisplayInfo& display, const DisplaySource& displays,
+                    bool translucent = true, platform::OverlaySurfaces* surfaces = nullptr,
+                    const std::function<QImage()>& snapshot = {});
 
     // (rectangle in global top-left coordinates, false), or (none, true).
     std::function<void(std::optional<QRectF>, bool)> onFinish;

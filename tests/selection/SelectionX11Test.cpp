@@ -9,7 +9,7 @@
 #include "X11HotkeyService.h"
 #include "X11ScreenCapture.h"
 #include "X11TestSupport.h"
-#include "X11WindowSurfaces.h"
+#include "X11OverlaySurfaces.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -109,7 +109,7 @@ private:
     platform::X11CursorService cursor;
     std::unique_ptr<platform::x11::X11HotkeyService> hotkeys;
     platform::X11ScreenCapture capture;
-    platform::X11WindowSurfaces surfaces;
+    platform::X11OverlaySurfaces surfaces;
     std::unique_ptr<ScreenSelectionController> controller;
     QList<xcb_window_t> overlayIds;
     QList<QRectF> selections;

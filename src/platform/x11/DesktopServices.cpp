@@ -10,7 +10,7 @@
 #include "X11HotkeyService.h"
 #include "X11KeyboardLayout.h"
 #include "X11ScreenCapture.h"
-#include "X11WindowSurfaces.h"
+#include "X11OverlaySurfaces.h"
 
 namespace platform {
 
@@ -23,7 +23,7 @@ PlatformServices makeDesktopServices() {
     services.permission = std::make_unique<GrantedPermissionService>();
     services.screenCapture = std::make_unique<X11ScreenCapture>();
     services.cursor = std::make_unique<X11CursorService>();
-    services.windowSurfaces = std::make_unique<X11WindowSurfaces>();
+    services.overlaySurfaces = std::make_unique<X11OverlaySurfaces>();
     services.compositorRunning = &compositorRunning;
     services.hotkeys = std::make_unique<x11::X11HotkeyService>();
     services.loginItems = std::make_unique<AutostartLoginItemService>();
