@@ -86,9 +86,6 @@ public:
     ~PaintWatch() override { qApp->removeEventFilter(this); }
     std::map<QObject*, double> firstPaint; // ms after begin(), per view
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Expose || e->type() == QEvent::UpdateRequest)
-            fprintf(stderr, "DEBUG %s %s %.2f\n", e->type() == QEvent::Expose ? "expose" : "updreq",
-                    o->metaObject()->className(), clock.nsecsElapsed() / 1e6);
         if (e->type() == QEvent::Paint && dynamic_cast<SelectionView*>(o))
             firstPaint.emplace(o, clock.nsecsElapsed() / 1e6);
         return QObject::eventFilter(o, e);
@@ -297,11 +294,11 @@ int main(int argc, char** argv) {
         const std::vector<double> steps =
             dragSteps(composited, cursor, hotkeys, capture, surfaces, &full);
         report("one drag step (event, partial repaint, flush)", steps);
-        // A surface is painted only where something changed; repaint() then copies it again.
-        std::printf("%-52s median %7.2f ms\n",
-                    surfaces && !composited ? "full repaint (with a surface: copy to the window)"
-                                            : "full repaint of the overlay, for comparison",
-                    full);
+        // A surface is painted again only where something changed or was exposed; a
+        // repaint() Qt asks for costs nothing then.
+        if (!surfaces)
+            std::printf("%-52s median %7.2f ms\n", "full repaint of the overlay, for comparison",
+                        full);
         QCoreApplication::processEvents();
     }
     return 0;

@@ -26,6 +26,10 @@ public:
     virtual void blend(const QImage& image, QPoint at) = 0;
     // Sends what was drawn to the window system.
     virtual void flush() = 0;
+    // What the window system has exposed of the window since the last call, leaving out
+    // what it exposed before the first restore() was sent: that one lays down the whole
+    // window, so it repairs those already.
+    virtual QRegion takeExposed() = 0;
 };
 
 class OverlaySurfaces {

@@ -181,16 +181,22 @@ void SelectionView::mouseMoved(QPointF p) {
 // Only the strips under the old and the new lines are repainted: on a 4K display a
 // full repaint per pointer movement would cost more than a frame.
 void SelectionView::updateCrosshairLayer(const std::optional<QPointF>& before) {
-    update(crosshairRegion(before) | crosshairRegion(cursorPosition));
+    invalidate(crosshairRegion(before) | crosshairRegion(cursorPosition));
 }
 
 // The veil changes only where one hole covers and the other does not; border and
 // badge are repainted where they were and where they are now.
+void SelectionView::invalidate(const QRegion& region) {
+    if (surface)
+        changed |= region;
+    update(region);
+}
+
 void SelectionView::updateSelectionLayers(const std::optional<QRectF>& before) {
     QRegion dirty = QRegion(holeInWidget(before)).xored(QRegion(holeInWidget(currentRect)));
     dirty |= decorationRegion(before);
     dirty |= decorationRegion(currentRect);
-    update(dirty);
+    invalidate(dirty);
 }
 
 QRegion SelectionView::crosshairRegion(const std::optional<QPointF>& at) const {
@@ -243,11 +249,31 @@ QRegion toPixels(const QRegion& region, double scale) {
     return pixels;
 }
 
+QRegion fromPixels(const QRegion& pixels, double scale) {
+    if (scale == 1.0)
+        return pixels;
+    QRegion region;
+    for (const QRect& r : pixels)
+        region |= QRectF(r.x() / scale, r.y() / scale, r.width() / scale, r.height() / scale)
+                      .toAlignedRect();
+    return region;
+}
+
 } // namespace
 
 // The window system lays down the display-sized layers; only the border, the crosshair
-// and the badge are painted here, into pieces no larger than their part of dirty.
-void SelectionView::paintSurface(const QRegion& dirty) {
+// and the badge are painted here, into pieces no larger than their part of dirty. Qt asks
+// for paints it would serve from its backing store (a whole one when the window appears,
+// another when the server reports it exposed, usually by then already painted over): only
+// what this view's changes or the window system call for is painted again.
+void SelectionView::paintSurface(const QRegion& requested) {
+    QRegion dirty = rect();
+    if (paintedWhole)
+        dirty = requested & (changed | fromPixels(surface->takeExposed(), devicePixelRatioF()));
+    paintedWhole = true;
+    changed -= dirty;
+    if (dirty.isEmpty())
+        return;
     const double scale = devicePixelRatioF();
     const QRect hole = dimEnabled ? veilHole() : QRect();
     surface->restore(toPixels(dirty - hole, scale));

@@ -62,8 +62,9 @@ protected:
 private:
     void paint(QPainter& painter, const QRegion& dirty) const;
     void paintChrome(QPainter& painter) const;
-    void paintSurface(const QRegion& dirty);
+    void paintSurface(const QRegion& requested);
     QRect veilHole() const;
+    void invalidate(const QRegion& region);
     void mouseDown(QPointF p);
     void mouseDragged(QPointF p);
     void mouseUp();
@@ -83,4 +84,8 @@ private:
     const bool dimEnabled;
     QImage backdrop;
     std::unique_ptr<platform::OverlaySurface> surface;
+    // What this view's own changes invalidated and the surface does not show yet, and
+    // whether it has been painted whole once.
+    QRegion changed;
+    bool paintedWhole = false;
 };

@@ -2,10 +2,12 @@
 
 #include "X11Connection.h"
 
-#include <QtEndian>
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <xcb/render.h>
 
@@ -104,7 +106,7 @@ xcb_render_color_t premultiplied(const QColor& color) {
 // The window's background is the bottom layer as the server can lay it down by itself
 // wherever the window is exposed: the display as it was (what the screen shows there
 // anyway), or for a translucent window the veil's colour.
-class Surface : public OverlaySurface {
+class Surface : public OverlaySurface, public QAbstractNativeEventFilter {
 public:
     // plain: what the display showed; none for a translucent window, whose bottom layer is
     // transparent.
@@ -121,9 +123,11 @@ public:
             const std::uint32_t pixel = veil.alpha() > 0 ? qPremultiply(veil.rgba()) : 0;
             xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXEL, &pixel);
         }
+        QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
     ~Surface() override {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
         if (x11::connection() != c)
             return;
         // The window may outlive the surface for a moment: never on a freed pixmap.
@@ -142,6 +146,8 @@ public:
     void restore(const QRegion& region) override {
         if (x11::connection() != c)
             return;
+        if (!firstRestore) // a request that changes nothing, to know where the paint begins
+            firstRestore = xcb_no_operation(c).sequence;
         if (!plain) {
             fill(XCB_RENDER_PICT_OP_SRC, region, veil);
             return;
@@ -204,6 +210,23 @@ public:
             xcb_flush(c);
     }
 
+    QRegion takeExposed() override { return std::exchange(exposed, QRegion()); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_EXPOSE)
+            return false;
+        const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+        // An event carries the number of the last request handled before it; the first
+        // restore repairs anything exposed before the server got to it.
+        if (expose->window == window && firstRestore &&
+            std::int32_t(event->full_sequence - *firstRestore) >= 0)
+            exposed |= QRect(expose->x, expose->y, expose->width, expose->height);
+        return false;
+    }
+
 private:
     void fill(std::uint8_t op, const QRegion& region, xcb_render_color_t color) {
         const std::vector<xcb_rectangle_t> rects = rectanglesOf(region);
@@ -221,6 +244,8 @@ private:
     const xcb_render_color_t veil;
     xcb_render_picture_t picture = 0;
     xcb_gcontext_t pieceGc = 0;
+    std::optional<unsigned> firstRestore;
+    QRegion exposed;
 };
 
 } // namespace
