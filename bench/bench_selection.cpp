@@ -101,6 +101,7 @@ struct Appearance {
     double painted;              // every overlay painted once
     double onServer;             // and a round trip later, the server has drawn it
     double clientCpu, serverCpu; // CPU spent up to then by this process and by the X server
+    bool composed = false;       // through a surface, not Qt's backing store
 };
 
 Appearance appear(bool composited, platform::X11CursorService& cursor,
@@ -128,6 +129,7 @@ Appearance appear(bool composited, platform::X11CursorService& cursor,
     while (!done())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     a.painted = clock.nsecsElapsed() / 1e6;
+    a.composed = windows.first()->view()->paintsIntoSurface();
     for (const auto& [view, at] : watch.firstPaint)
         a.exposed = std::max(a.exposed, at);
     capture.capture(QRectF(0, 0, 1, 1)); // a round trip: everything sent before is drawn
@@ -270,6 +272,9 @@ int main(int argc, char** argv) {
         std::vector<double> begin, exposed, painted, onServer, clientCpu, serverCpu;
         for (int i = 0; i < 15; ++i) {
             const Appearance a = appear(composited, cursor, hotkeys, capture, surfaces);
+            if (i == 0)
+                std::printf("overlay composed by the window system: %s\n",
+                            a.composed ? "yes" : "no");
             if (i == 0)
                 std::printf("first selection of the process (%s): pixels drawn by the server "
                             "%.2f ms after begin()\n",

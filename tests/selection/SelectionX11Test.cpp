@@ -7,9 +7,9 @@
 #include "SelectionWindow.h"
 #include "X11CursorService.h"
 #include "X11HotkeyService.h"
+#include "X11OverlaySurfaces.h"
 #include "X11ScreenCapture.h"
 #include "X11TestSupport.h"
-#include "X11OverlaySurfaces.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -349,9 +349,12 @@ private slots:
         QTRY_COMPARE(cancels, 1);
     }
 
-    // The overlay painted into a surface shows exactly what Qt paints: the picture of the
+    // The overlay composed by the X server shows what Qt paints: the picture of the
     // screen, the veil, the border, the crosshair and the badge, after the first paint
-    // and the partial ones of a drag.
+    // and the partial ones of a drag. The server blends the border, crosshair and badge
+    // over the veiled picture as pieces painted on transparent, where Qt blends them
+    // straight onto it; the two round differently by at most 2 levels per channel at
+    // antialiased edges (measured), while a wrong veil, hole or border is off by far more.
     void surfaceShowsWhatQtPaints_data() {
         QTest::addColumn<bool>("dim");
         QTest::newRow("dimmed") << true;
@@ -405,13 +408,28 @@ private slots:
             QTRY_VERIFY(view->selection() && view->selection()->width() == 337);
             shots[i] = settled();
             QVERIFY(!shots[i].isNull());
+            // A window over the hole's edge, the veil and the crosshair, then gone: what
+            // it exposed is painted again as it was. Away from the pointer, which holds
+            // the drag.
+            {
+                const QRect over(from + QPoint(300, 100), QSize(120, 80));
+                QWidget cover(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+                cover.setStyleSheet(QStringLiteral("background: magenta"));
+                cover.setGeometry(over);
+                cover.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&cover));
+                const QPoint centre =
+                    over.center() - shotArea.topLeft().toPoint() - primaryOrigin();
+                QTRY_COMPARE(settled().pixelColor(centre), QColor(Qt::magenta));
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(settled(), shots[i], 10000);
             QCOMPARE(xdotool(QStringLiteral("mouseup 1")), 0);
             QTRY_COMPARE(selections.size(), i + 1);
             controller.reset();
         }
         // Not the bare picture: the overlay is in it.
         QVERIFY(shots[0] != colours);
-        if (shots[1] != shots[0]) {
+        if (!ImageChecks::differenceBounds(shots[0], shots[1], 2).isNull()) {
             // Both pictures, kept where a parallel run of this binary cannot overwrite them.
             QTemporaryDir dir;
             dir.setAutoRemove(false);
@@ -420,7 +438,7 @@ private slots:
             const QString surface = dir.filePath(tag + QStringLiteral("-surface.png"));
             shots[0].save(qt);
             shots[1].save(surface);
-            const QRect diff = ImageChecks::differenceBounds(shots[0], shots[1]);
+            const QRect diff = ImageChecks::differenceBounds(shots[0], shots[1], 2);
             QFAIL(qPrintable(QStringLiteral("the surface's picture differs from Qt's in %1,%2 "
                                             "%3x%4 of the shot: %5 %6")
                                  .arg(diff.x())

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QPixmap>
 #include <QRect>
+#include <cstdlib>
 
 // Questions tests ask of icons and pixmaps: is anything drawn, and in what colour.
 namespace ImageChecks {
@@ -45,9 +46,9 @@ inline QColor dominantColor(const QImage& image) {
     return most ? QColor::fromRgba(best) : QColor();
 }
 
-// The smallest rectangle holding every pixel where two images of one size differ; null when
-// they are the same or differ in size.
-inline QRect differenceBounds(const QImage& a, const QImage& b) {
+// The smallest rectangle holding every pixel where two images of one size differ by more
+// than tolerance levels in a colour channel; null when none do or the sizes differ.
+inline QRect differenceBounds(const QImage& a, const QImage& b, int tolerance = 0) {
     if (a.size() != b.size())
         return QRect();
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
@@ -57,7 +58,9 @@ inline QRect differenceBounds(const QImage& a, const QImage& b) {
         const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
         const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
         for (int col = 0; col < x.width(); ++col)
-            if ((p[col] & 0xFFFFFF) != (q[col] & 0xFFFFFF))
+            if (std::abs(qRed(p[col]) - qRed(q[col])) > tolerance ||
+                std::abs(qGreen(p[col]) - qGreen(q[col])) > tolerance ||
+                std::abs(qBlue(p[col]) - qBlue(q[col])) > tolerance)
                 bounds |= QRect(col, row, 1, 1);
     }
     return bounds;
