@@ -16,6 +16,7 @@
 #include <QLinearGradient>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -26,7 +27,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
-// Two RANDR monitors, the first one primary. Built twice, once per layout.
+// Two RANDR monitors, the first one primary. Built once per layout, and once more with a
+// compositing manager running (COMPOSITED).
 #if LAYOUT == 1
 // The primary sits right of a wider, shorter monitor: not at the root's origin.
 const QList<QRect> monitors{QRect(1920, 0, 1080, 1200), QRect(0, 0, 1920, 1080)};
@@ -116,6 +118,7 @@ private:
     int cancels = 0;
     std::optional<AtOutcome> atOutcome;
     OtherClient other;
+    QProcess compositor;
 
     QPoint primaryOrigin() const { return monitors.first().topLeft(); }
 
@@ -151,6 +154,7 @@ private:
         const QList<SelectionWindow*> windows = controller->overlayWindows();
         QCOMPARE(windows.size(), QGuiApplication::screens().size());
         for (SelectionWindow* w : windows) {
+            QCOMPARE(w->view()->paintsIntoSurface(), !throughQt);
             QVERIFY(QTest::qWaitForWindowExposed(w));
             overlayIds << xcb_window_t(w->winId());
         }
@@ -172,7 +176,18 @@ private slots:
         QLoggingCategory::setFilterRules(QStringLiteral("lettrix.*=true"));
         QCOMPARE(QGuiApplication::screens().size(), 2);
         QCOMPARE(QGuiApplication::primaryScreen()->geometry(), monitors.first());
+#if COMPOSITED
+        // A compositing manager, as most desktops run: the overlays are translucent.
+        compositor.start(QStringLiteral("xcompmgr"), {});
+        QVERIFY2(compositor.waitForStarted(), "xcompmgr is missing (run scripts/install-deps)");
+        QTRY_VERIFY_WITH_TIMEOUT(platform::compositorRunning(), 10000);
+#else
         QVERIFY(!platform::compositorRunning());
+#endif
+    }
+    void cleanupTestCase() {
+        compositor.terminate();
+        compositor.waitForFinished();
     }
     void init() {
         hotkeys = std::make_unique<platform::x11::X11HotkeyService>();
