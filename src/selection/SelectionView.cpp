@@ -184,14 +184,14 @@ void SelectionView::updateCrosshairLayer(const std::optional<QPointF>& before) {
     invalidate(crosshairRegion(before) | crosshairRegion(cursorPosition));
 }
 
-// The veil changes only where one hole covers and the other does not; border and
-// badge are repainted where they were and where they are now.
 void SelectionView::invalidate(const QRegion& region) {
     if (surface)
         changed |= region;
     update(region);
 }
 
+// The veil changes only where one hole covers and the other does not; border and
+// badge are repainted where they were and where they are now.
 void SelectionView::updateSelectionLayers(const std::optional<QRectF>& before) {
     QRegion dirty = QRegion(holeInWidget(before)).xored(QRegion(holeInWidget(currentRect)));
     dirty |= decorationRegion(before);
