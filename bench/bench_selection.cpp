@@ -275,10 +275,12 @@ int main(int argc, char** argv) {
             if (i == 0)
                 std::printf("overlay composed by the window system: %s\n",
                             a.composed ? "yes" : "no");
-            if (i == 0)
-                std::printf("first selection of the process (%s): pixels drawn by the server "
-                            "%.2f ms after begin()\n",
-                            composited ? "translucent" : "snapshot", a.onServer);
+            // The first few apart: whatever the window system has yet to make ready shows there.
+            if (i < 3)
+                std::printf("selection %d of the process (%s): pixels drawn by the server "
+                            "%.2f ms after begin(), X server CPU %.0f ms\n",
+                            i + 1, composited ? "translucent" : "snapshot", a.onServer,
+                            a.serverCpu);
             begin.push_back(a.begin);
             exposed.push_back(a.exposed);
             painted.push_back(a.painted);
