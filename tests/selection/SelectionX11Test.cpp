@@ -400,13 +400,16 @@ private slots:
         const QPoint from = area.topLeft() + QPoint(150, 120);
         const QRectF shotArea =
             QRectF(area.adjusted(-40, -40, 40, 40)).translated(-primaryOrigin());
-        // The picture once nothing is left to paint.
+        // The picture once nothing is left to paint: the same in three shots in a row (a
+        // compositor repaints the screen on its own time).
         auto settled = [&] {
             QImage last;
-            for (int i = 0; i < 100; ++i) {
+            int same = 0;
+            for (int i = 0; i < 200; ++i) {
                 QCoreApplication::processEvents();
                 const QImage shot = capture.capture(shotArea).value_or(QImage());
-                if (!shot.isNull() && shot == last)
+                same = !shot.isNull() && shot == last ? same + 1 : 0;
+                if (same == 2)
                     return shot;
                 last = shot;
             }
@@ -423,9 +426,10 @@ private slots:
             QTRY_VERIFY(view->selection() && view->selection()->width() == 337);
             shots[i] = settled();
             QVERIFY(!shots[i].isNull());
+#if !COMPOSITED
             // A window over the hole's edge, the veil and the crosshair, then gone: what
             // it exposed is painted again as it was. Away from the pointer, which holds
-            // the drag.
+            // the drag. (A compositor keeps the overlay's pixels whole: nothing is exposed.)
             {
                 const QRect over(from + QPoint(300, 100), QSize(120, 80));
                 QWidget cover(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
@@ -438,6 +442,7 @@ private slots:
                 QTRY_COMPARE(settled().pixelColor(centre), QColor(Qt::magenta));
             }
             QTRY_COMPARE_WITH_TIMEOUT(settled(), shots[i], 10000);
+#endif
             QCOMPARE(xdotool(QStringLiteral("mouseup 1")), 0);
             QTRY_COMPARE(selections.size(), i + 1);
             controller.reset();
