@@ -4,6 +4,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -12,6 +13,48 @@
 #include <xcb/render.h>
 
 namespace platform {
+
+// Pixmaps of the display as it was, waiting for the next overlay of their size.
+struct X11OverlaySurfaces::Pool {
+    struct Picture {
+        xcb_connection_t* connection;
+        xcb_pixmap_t pixmap;
+        xcb_gcontext_t gc;
+        QSize size;
+        std::uint8_t depth;
+    };
+    std::vector<Picture> spare;
+
+    static void release(const Picture& p) {
+        if (x11::connection() != p.connection)
+            return;
+        xcb_free_pixmap(p.connection, p.pixmap);
+        xcb_free_gc(p.connection, p.gc);
+        xcb_flush(p.connection);
+    }
+
+    // One for each display at most: more would be for displays that are gone or changed.
+    void keep(const Picture& p) {
+        spare.push_back(p);
+        const size_t displays = size_t(std::max<qsizetype>(1, QGuiApplication::screens().size()));
+        while (spare.size() > displays) {
+            release(spare.front());
+            spare.erase(spare.begin());
+        }
+    }
+
+    std::optional<Picture> take(xcb_connection_t* c, QSize size, std::uint8_t depth) {
+        for (auto it = spare.begin(); it != spare.end(); ++it) {
+            if (it->connection == c && it->size == size && it->depth == depth) {
+                const Picture p = *it;
+                spare.erase(it);
+                return p;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
 namespace {
 
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -110,11 +153,11 @@ class Surface : public OverlaySurface, public QAbstractNativeEventFilter {
 public:
     // plain: what the display showed; none for a translucent window, whose bottom layer is
     // transparent.
-    Surface(xcb_connection_t* c, xcb_window_t window, QSize size, xcb_render_pictformat_t format,
-            xcb_render_pictformat_t argb32, xcb_pixmap_t plain, xcb_gcontext_t gc,
-            const QColor& veil)
-        : c(c), window(window), size(size), argb32(argb32), plain(plain), gc(gc),
-          veil(premultiplied(veil)) {
+    Surface(xcb_connection_t* c, xcb_window_t window, QSize size, std::uint8_t depth,
+            xcb_render_pictformat_t format, xcb_render_pictformat_t argb32, xcb_pixmap_t plain,
+            xcb_gcontext_t gc, const QColor& veil, std::shared_ptr<X11OverlaySurfaces::Pool> pool)
+        : c(c), window(window), size(size), depth(depth), argb32(argb32), plain(plain), gc(gc),
+          veil(premultiplied(veil)), pool(std::move(pool)) {
         picture = xcb_generate_id(c);
         xcb_render_create_picture(c, picture, window, format, 0, nullptr);
         if (plain) {
@@ -130,14 +173,12 @@ public:
         QCoreApplication::instance()->removeNativeEventFilter(this);
         if (x11::connection() != c)
             return;
-        // The window may outlive the surface for a moment: never on a freed pixmap.
+        // The window may outlive the surface for a moment: never on a pixmap given away.
         const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
         xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &none);
         xcb_render_free_picture(c, picture);
         if (plain)
-            xcb_free_pixmap(c, plain);
-        if (gc)
-            xcb_free_gc(c, gc);
+            pool->keep({c, plain, gc, size, depth});
         if (pieceGc)
             xcb_free_gc(c, pieceGc);
         xcb_flush(c);
@@ -238,10 +279,12 @@ private:
     xcb_connection_t* const c;
     const xcb_window_t window;
     const QSize size;
+    const std::uint8_t depth;
     const xcb_render_pictformat_t argb32;
     const xcb_pixmap_t plain;
     const xcb_gcontext_t gc;
     const xcb_render_color_t veil;
+    const std::shared_ptr<X11OverlaySurfaces::Pool> pool;
     xcb_render_picture_t picture = 0;
     xcb_gcontext_t pieceGc = 0;
     std::optional<unsigned> firstRestore;
@@ -250,10 +293,13 @@ private:
 
 } // namespace
 
-X11OverlaySurfaces::X11OverlaySurfaces() = default;
+X11OverlaySurfaces::X11OverlaySurfaces() : pool(std::make_shared<Pool>()) {}
 
 X11OverlaySurfaces::~X11OverlaySurfaces() {
     finishPreparing();
+    for (const Pool::Picture& p : pool->spare)
+        Pool::release(p);
+    pool->spare.clear();
 }
 
 void X11OverlaySurfaces::finishPreparing() {
@@ -289,30 +335,35 @@ std::unique_ptr<OverlaySurface> X11OverlaySurfaces::create(WId id, bool transluc
         // premultiplied ARGB, as the format found for it says.
         if (!format->second || geometry->depth != 32)
             return nullptr;
-        return std::make_unique<Surface>(c, window, size, format->first, formats.argb32, 0, 0,
-                                         veil);
+        return std::make_unique<Surface>(c, window, size, geometry->depth, format->first,
+                                         formats.argb32, 0, 0, veil, pool);
     }
 
     // The screen's pixels go straight into the window's: same depth as the root's.
     if (geometry->depth != root->root_depth)
         return nullptr;
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    const xcb_pixmap_t plain = xcb_generate_id(c);
-    xcb_create_pixmap(c, geometry->depth, plain, window, geometry->width, geometry->height);
-    // Everything on the display, the windows over the root included.
-    const std::uint32_t values[] = {XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
-    xcb_create_gc(c, gc, plain, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES, values);
-    xcb_copy_area(c, root->root, plain, gc, position->dst_x, position->dst_y, 0, 0, geometry->width,
-                  geometry->height);
-    return std::make_unique<Surface>(c, window, size, format->first, formats.argb32, plain, gc,
-                                     veil);
+    std::optional<Pool::Picture> kept = pool->take(c, size, geometry->depth);
+    if (!kept) {
+        kept = Pool::Picture{c, xcb_generate_id(c), xcb_generate_id(c), size, geometry->depth};
+        xcb_create_pixmap(c, geometry->depth, kept->pixmap, window, geometry->width,
+                          geometry->height);
+        // Everything on the display, the windows over the root included.
+        const std::uint32_t values[] = {XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS, 0};
+        xcb_create_gc(c, kept->gc, kept->pixmap, XCB_GC_SUBWINDOW_MODE | XCB_GC_GRAPHICS_EXPOSURES,
+                      values);
+    }
+    xcb_copy_area(c, root->root, kept->pixmap, kept->gc, position->dst_x, position->dst_y, 0, 0,
+                  geometry->width, geometry->height);
+    return std::make_unique<Surface>(c, window, size, geometry->depth, format->first,
+                                     formats.argb32, kept->pixmap, kept->gc, veil, pool);
 }
 
 // The server's first display-sized pixmaps come from memory it has never touched, and on a
 // slow machine its first touch of every page costs several frames; once it has allocated
-// and released that much twice, its allocator hands the same pages out again. That is done
-// here on a connection of its own and in strips, so neither this application's requests
-// nor other clients' wait long behind it.
+// and released that much twice, its allocator hands the same pages out again, to the first
+// overlay's pixmap too (a translucent window's own pixmap under a compositor alike). That
+// is done here on a connection of its own and in strips, so neither this application's
+// requests nor other clients' wait long behind it.
 void X11OverlaySurfaces::prepare(const QList<QSize>& sizes) {
     if (!x11::connection() || sizes.isEmpty())
         return;

@@ -2,13 +2,16 @@
 
 #include "OverlaySurface.h"
 
+#include <memory>
 #include <thread>
 
 namespace platform {
 
 // Overlays composed by the X server with RENDER: an opaque one from a pixmap copied from
 // the screen under the window before it appears, a translucent one from a fill; the
-// pieces drawn over them arrive as small ARGB images.
+// pieces drawn over them arrive as small ARGB images. The server gives its first
+// display-sized pixmaps memory it has never touched, at a cost of several frames on a slow
+// machine, so the pixmap of one selection is kept, in the server, for the next.
 class X11OverlaySurfaces : public OverlaySurfaces {
 public:
     X11OverlaySurfaces();
@@ -20,7 +23,10 @@ public:
     // Waits until the server has done what prepare() asked.
     void finishPreparing();
 
+    struct Pool;
+
 private:
+    std::shared_ptr<Pool> pool;
     std::thread preparing;
 };
 
