@@ -1,5 +1,6 @@
 #include "TesseractRecognizer.h"
 
+#include "ChineseVariant.h"
 #include "EngineThreads.h"
 #include "GrayImage.h"
 #include "ImagePreprocessing.h"
@@ -358,7 +359,8 @@ struct TesseractRecognizer::Text {
     double confidence = -1;
 };
 
-TesseractRecognizer::TesseractRecognizer(QString languages) : requested(std::move(languages)) {}
+TesseractRecognizer::TesseractRecognizer(QString languages)
+    : requested(std::move(languages)), variants(std::make_unique<ChineseVariantJudge>()) {}
 
 TesseractRecognizer::~TesseractRecognizer() {
     for (auto& [name, engine] : models)
@@ -530,12 +532,17 @@ std::optional<TesseractRecognizer::Text> TesseractRecognizer::probe(Reading& rea
         if (own && text.confidence >= kForeign + kBetterBy &&
             (!plausible || text.confidence > plausible->confidence))
             plausible = std::move(text);
-        // Han characters without kana, as the Japanese model saw them, are Chinese.
+        // Han characters without kana, as the Japanese model saw them, are Chinese, and
+        // their glyphs say which Chinese model reads them first.
         if (candidate == QLatin1String("jpn") && !own &&
             scripts::inOwnScript(QStringLiteral("chi_sim"), read)) {
-            for (qsizetype i = 1; i < queue.size(); ++i) {
-                if (isChinese(queue[i]))
+            const QString drawn = chineseDrawn(reading, piece, text);
+            for (qsizetype i = 0; i < queue.size(); ++i) {
+                if (isChinese(queue[i])) {
+                    if (!drawn.isEmpty())
+                        queue[i] = drawn;
                     queue.move(i, 0);
+                }
             }
         }
     }
@@ -565,12 +572,56 @@ QStringList TesseractRecognizer::squareScriptModels(const QString& first) const 
     return models;
 }
 
+QString TesseractRecognizer::chineseDrawn(const Reading& reading, const cv::Rect& region,
+                                          const Text& text) {
+    std::vector<ChineseVariantJudge::Character> characters;
+    for (const Line& line : text.lines) {
+        for (const Word& word : line.words) {
+            // The engine's boxes for single characters are no closer than this.
+            const QList<uint> codes = word.text.toUcs4();
+            for (qsizetype i = 0; i < codes.size(); ++i) {
+                const int x = word.box.x + int((double(i) + 0.5) * word.box.width / codes.size());
+                characters.push_back(
+                    {codes[i], cv::Point(x, word.box.y + word.box.height / 2) - region.tl()});
+            }
+        }
+    }
+    switch (variants->judge(reading.padded(region), characters)) {
+    case ChineseVariantJudge::Variant::Simplified:
+        return QStringLiteral("chi_sim");
+    case ChineseVariantJudge::Variant::Traditional:
+        return QStringLiteral("chi_tra");
+    case ChineseVariantJudge::Variant::Unknown:
+        break;
+    }
+    return {};
+}
+
 std::optional<TesseractRecognizer::Text>
 TesseractRecognizer::readChinese(Reading& reading, const cv::Rect& sample, Text first) {
     const QString other = first.model == QLatin1String("chi_sim") ? QStringLiteral("chi_tra")
                                                                   : QStringLiteral("chi_sim");
-    // Japanese last, for a text whose first characters had no kana.
-    return bestReading(reading, sample, {other, QStringLiteral("jpn")}, std::move(first));
+    const QStringList japanese{QStringLiteral("jpn")};
+    // Both models read the other form's characters confidently as their own; the glyphs on
+    // the page tell which they are. Japanese last, for a text whose first characters had no
+    // kana.
+    const QString drawn = chineseDrawn(reading, sample, first);
+    qCDebug(Log::ocr, "engine: the glyphs look like %s",
+            drawn.isEmpty() ? "either Chinese" : qUtf8Printable(drawn));
+    if (drawn.isEmpty())
+        return bestReading(reading, sample, {other, QStringLiteral("jpn")}, std::move(first));
+    Engine* engine = drawn == other ? model(other) : nullptr;
+    if (!engine)
+        return bestReading(reading, sample, japanese, std::move(first));
+    Text second{other, reading.read(*engine, sample)};
+    second.confidence = confidenceOf(second.lines);
+    qCDebug(Log::ocr, "engine: %s reads the sample at %.0f", qUtf8Printable(other),
+            second.confidence);
+    // Judged again on the second reading; when the two judgements disagree, the more
+    // confident reading stands.
+    const bool kept = chineseDrawn(reading, sample, second) == first.model &&
+                      first.confidence >= second.confidence;
+    return bestReading(reading, sample, japanese, kept ? std::move(first) : std::move(second));
 }
 
 bool TesseractRecognizer::readInOtherScript(Reading& reading, const Region& area, Text& text,

@@ -19,6 +19,8 @@ class TessBaseAPI;
 
 namespace ocr {
 
+class ChineseVariantJudge;
+
 // Tesseract's LSTM engine with its installed data and dictionaries. The engine starts on
 // first use (or warmUp) and is reused for every image; one instance serves one thread at a
 // time.
@@ -73,6 +75,9 @@ private:
     // Simplified or Traditional Chinese (or Japanese after all): the most confident
     // reading of sample, starting from first's.
     std::optional<Text> readChinese(Reading& reading, const cv::Rect& sample, Text first);
+    // The Chinese model for the form text's characters are drawn in on the page, judged by
+    // their glyphs; empty when they do not tell.
+    QString chineseDrawn(const Reading& reading, const cv::Rect& region, const Text& text);
 
     QString requested;
     QString home; // the languages every image is first read with
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<tesseract::TessBaseAPI> scriptDetection;
     bool scriptDetectionTried = false;
     bool started = false;
+    std::unique_ptr<ChineseVariantJudge> variants;
 };
 
 // The recogniser the application and lettrix-ocr use.
