@@ -17,9 +17,11 @@ namespace ocr {
 
 namespace {
 
-// Characters drawn apart from one another: one with its two forms decides the judge's
-// choice only when its drawing resembles one of them by this much more (normalised
-// correlation, -1 to 1). The form drawn scores 0.6-0.95, the other form 0.0-0.6.
+// A character with two forms counts for the one its drawing resembles (normalised
+// correlation, -1 to 1) at least this well, and this much better than the other: the form
+// drawn scores 0.6-0.95 in the same font, 0.5-0.9 in another, the other form 0.0-0.6. A
+// misread character (the Japanese model reads Simplified ones as others) resembles neither.
+constexpr double kResembles = 0.5;
 constexpr double kClearlyCloser = 0.05;
 // A character's cell on the page is searched this many row heights either side of where the
 // model put it: its boxes for single characters are off by up to a character.
@@ -229,9 +231,9 @@ ChineseVariantJudge::Variant ChineseVariantJudge::judge(const cv::Mat& page,
             cv::resize(second, scaled, drawn.size(), 0, 0, cv::INTER_AREA);
             asTraditional = std::max(asTraditional, correlation(drawn, scaled));
         }
-        if (asTraditional > asSimplified + kClearlyCloser)
+        if (asTraditional >= kResembles && asTraditional > asSimplified + kClearlyCloser)
             ++traditional;
-        else if (asSimplified > asTraditional + kClearlyCloser)
+        else if (asSimplified >= kResembles && asSimplified > asTraditional + kClearlyCloser)
             ++simplified;
     }
     if (simplified == traditional)
