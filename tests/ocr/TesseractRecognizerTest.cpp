@@ -170,6 +170,16 @@ private slots:
             << Style{"Noto Sans CJK TC", 14, false, 1}
             << QStringList{"這個程式可以複製螢幕上任何位置的文字。",
                            "所有處理都在你自己的電腦上完成。"};
+        // Each Chinese model reads the other form's characters confidently as its own; the
+        // glyphs on the screen decide which form it is.
+        QTest::newRow("Simplified Chinese, one line 14 2x")
+            << Style{"Noto Sans CJK SC", 14, false, 2} << QStringList{"图片已经保存到你的桌面。"};
+        QTest::newRow("Simplified Chinese, one line 16 2x")
+            << Style{"Noto Sans CJK SC", 16, false, 2} << QStringList{"点击按钮开始录制屏幕视频。"};
+        QTest::newRow("Traditional Chinese, one line 13 1x")
+            << Style{"Noto Sans CJK TC", 13, false, 1} << QStringList{"下載完成後會自動安裝更新。"};
+        QTest::newRow("Traditional Chinese, one line 16 1x")
+            << Style{"Noto Sans CJK TC", 16, false, 1} << QStringList{"這個應用需要訪問你的相機。"};
         QTest::newRow("Russian, one line 13 1x")
             << Style{sans, 13, false, 1}
             << QStringList{"Распознанный текст попадает в буфер обмена."};
