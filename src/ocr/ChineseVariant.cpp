@@ -33,6 +33,8 @@ constexpr double kCellWidth = 1.05;
 constexpr int kEnoughVotes = 24;
 // The size glyphs are rendered at, in pixels, before being scaled to a cell.
 constexpr int kGlyphPixels = 64;
+// Glyphs kept for the next image, some 10 kB each: the characters of a few pages of text.
+constexpr std::size_t kGlyphsKept = 500;
 
 // Ink (1) on paper (0), cropped to the ink's bounding box; empty when there is none.
 cv::Mat inkOf(const cv::Mat& ink) {
@@ -124,6 +126,8 @@ struct ChineseVariantJudge::Forms {
         auto found = glyphs.find(code);
         if (found != glyphs.end())
             return found->second;
+        if (glyphs.size() >= kGlyphsKept)
+            glyphs.clear();
         cv::Mat ink;
         if (FT_Get_Char_Index(face, code) != 0 && FT_Load_Char(face, code, FT_LOAD_RENDER) == 0 &&
             face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
@@ -211,8 +215,9 @@ ChineseVariantJudge::Variant ChineseVariantJudge::judge(const cv::Mat& page,
         const std::size_t at = std::size_t(row - rows.begin());
         if (!cells.count(at))
             cells[at] = cellsOf(page, *row);
-        const cv::Mat& first = forms->glyph(both->first);
-        const cv::Mat& second = forms->glyph(both->second);
+        // Copies: drawing the second may make room by dropping the first.
+        const cv::Mat first = forms->glyph(both->first);
+        const cv::Mat second = forms->glyph(both->second);
         if (first.empty() || second.empty())
             continue;
         const int height = row->size();

@@ -577,7 +577,8 @@ QString TesseractRecognizer::chineseDrawn(const Reading& reading, const cv::Rect
     std::vector<ChineseVariantJudge::Character> characters;
     for (const Line& line : text.lines) {
         for (const Word& word : line.words) {
-            // The engine's boxes for single characters are no closer than this.
+            // Spread evenly over the word: the engine's boxes for single characters are
+            // no closer.
             const QList<uint> codes = word.text.toUcs4();
             for (qsizetype i = 0; i < codes.size(); ++i) {
                 const int x = word.box.x + int((double(i) + 0.5) * word.box.width / codes.size());
