@@ -352,8 +352,12 @@ struct TesseractRecognizer::Region {
     cv::Rect rect;
 };
 
-// Lines read by one model.
+// Lines read by one model, and how confidently it read them.
 struct TesseractRecognizer::Text {
+    Text() = default;
+    Text(QString model, std::vector<Line> read)
+        : model(std::move(model)), lines(std::move(read)), confidence(confidenceOf(lines)) {}
+
     QString model;
     std::vector<Line> lines;
     double confidence = -1;
@@ -493,7 +497,6 @@ TesseractRecognizer::bestReading(Reading& reading, const cv::Rect& region,
         if (!engine)
             continue;
         Text other{candidate, reading.read(*engine, region)};
-        other.confidence = confidenceOf(other.lines);
         qCDebug(Log::ocr, "engine: confidence %.0f with %s", other.confidence,
                 qUtf8Printable(candidate));
         if (!best || other.confidence > best->confidence)
@@ -520,7 +523,6 @@ std::optional<TesseractRecognizer::Text> TesseractRecognizer::probe(Reading& rea
         // model reads the whole sample, and that reading is kept.
         const bool chinese = isChinese(candidate);
         Text text{candidate, reading.read(*engine, chinese ? sample : piece)};
-        text.confidence = confidenceOf(text.lines);
         const QString read = textOf(text.lines);
         const bool own = scripts::inOwnScript(candidate, read);
         qCDebug(Log::ocr, "engine: %s reads the %s at %.0f%s", qUtf8Printable(candidate),
@@ -615,7 +617,6 @@ TesseractRecognizer::readChinese(Reading& reading, const cv::Rect& sample, Text 
     if (!engine)
         return bestReading(reading, sample, japanese, std::move(first));
     Text second{other, reading.read(*engine, sample)};
-    second.confidence = confidenceOf(second.lines);
     qCDebug(Log::ocr, "engine: %s reads the sample at %.0f", qUtf8Printable(other),
             second.confidence);
     // Judged again on the second reading; when the two judgements disagree, the more
@@ -700,7 +701,6 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
             return result;
         }
         text = Text{home, reading.read(*first, sample)};
-        text.confidence = confidenceOf(text.lines);
         if (text.confidence >= 0 && text.confidence < kForeign) {
             // Cyrillic looks like Latin to the eye and to script detection's first glance;
             // its one model is the cheapest to try.
@@ -759,12 +759,10 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
         if (!line.words.empty())
             joined.push_back(std::move(line));
         text = Text{found->model, std::move(joined)};
-        text.confidence = confidenceOf(text.lines);
         readWhole = true;
     } else if (found) {
         // The piece has told the script: its model reads everything at once.
         text = Text{found->model, reading.read(*model(found->model), whole)};
-        text.confidence = confidenceOf(text.lines);
         readWhole = true;
     }
     QString current = text.model;
@@ -801,7 +799,7 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     if (unsureCharacters > 0 && unsureCharacters * 5 >= characters) {
         const cv::Rect region =
             whole & cv::Rect(0, foreign.y - kMargin, padded.cols, foreign.height + 2 * kMargin);
-        Text other{current, doubtful, confidenceOf(doubtful)};
+        Text other{current, doubtful};
         if (readInOtherScript(reading, {region}, other)) {
             for (Line& line : other.lines)
                 line.model = other.model;
