@@ -1,5 +1,6 @@
 #include "Compositor.h"
 #include "X11Connection.h"
+#include "X11Reply.h"
 
 #include <cstdlib>
 #include <memory>
@@ -7,17 +8,12 @@
 namespace platform {
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
 xcb_atom_t compositorSelection(xcb_connection_t* c) {
     // A compositing manager owns _NET_WM_CM_Sn for the screen n it manages; the
     // application runs on the first screen, as rootWindow() does.
     static const char name[] = "_NET_WM_CM_S0";
     const auto cookie = xcb_intern_atom(c, 0, sizeof name - 1, name);
-    std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> reply(
-        xcb_intern_atom_reply(c, cookie, nullptr));
+    x11::Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -31,7 +27,7 @@ bool compositorRunning() {
     if (selection == XCB_ATOM_NONE)
         return false;
     const auto cookie = xcb_get_selection_owner(c, selection);
-    std::unique_ptr<xcb_get_selection_owner_reply_t, FreeDeleter> reply(
+    x11::Reply<xcb_get_selection_owner_reply_t> reply(
         xcb_get_selection_owner_reply(c, cookie, nullptr));
     return reply && reply->owner != XCB_NONE;
 }

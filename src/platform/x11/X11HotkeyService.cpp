@@ -3,6 +3,7 @@
 #include "KeyPositions.h"
 #include "Log.h"
 #include "X11Connection.h"
+#include "X11Reply.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -37,11 +38,6 @@ std::uint16_t xModifiers(std::uint32_t carbon) {
     return mask;
 }
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
 } // namespace
 
 X11HotkeyService::X11HotkeyService() : connection(x11::connection()) {
@@ -51,7 +47,7 @@ X11HotkeyService::X11HotkeyService() : connection(x11::connection()) {
     }
     root = rootWindow();
     const char name[] = "XKEYBOARD";
-    XcbReply<xcb_query_extension_reply_t> xkb(xcb_query_extension_reply(
+    Reply<xcb_query_extension_reply_t> xkb(xcb_query_extension_reply(
         connection, xcb_query_extension(connection, std::strlen(name), name), nullptr));
     if (xkb && xkb->present)
         xkbFirstEvent = xkb->first_event;
@@ -142,8 +138,7 @@ int X11HotkeyService::grab(Registration& registration) {
     int status = Success;
     std::vector<std::uint16_t> held;
     for (std::size_t i = 0; i < cookies.size(); ++i) {
-        std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(
-            xcb_request_check(connection, cookies[i]));
+        x11::Reply<xcb_generic_error_t> error(xcb_request_check(connection, cookies[i]));
         if (!error) {
             held.push_back(variants[i]);
             continue;
@@ -182,11 +177,11 @@ std::uint16_t X11HotkeyService::readNumLockMask() {
         xcb_key_symbols_alloc(connection), &xcb_key_symbols_free);
     if (!symbols)
         return 0;
-    std::unique_ptr<xcb_keycode_t, FreeDeleter> numLockKeys(
+    x11::Reply<xcb_keycode_t> numLockKeys(
         xcb_key_symbols_get_keycode(symbols.get(), NumLockKeysym));
     if (!numLockKeys)
         return 0;
-    XcbReply<xcb_get_modifier_mapping_reply_t> map(
+    Reply<xcb_get_modifier_mapping_reply_t> map(
         xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
     if (!map)
         return 0;

@@ -1,6 +1,7 @@
 #include "X11OverlaySurfaces.h"
 
 #include "X11Connection.h"
+#include "X11Reply.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -57,17 +58,12 @@ struct X11OverlaySurfaces::Pool {
 
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-template <typename T> Reply<T> reply(T* p) {
-    return Reply<T>(p, &std::free);
-}
-
 // The picture formats this needs, found once per connection.
 struct Formats {
     xcb_connection_t* connection = nullptr;
     bool usable = false;
     xcb_render_pictformat_t argb32 = 0; // for the pieces drawn over the window
-    Reply<xcb_render_query_pict_formats_reply_t> all{nullptr, &std::free};
+    x11::Reply<xcb_render_query_pict_formats_reply_t> all;
 
     // The format of a window's visual, with whether it has alpha.
     std::optional<std::pair<xcb_render_pictformat_t, bool>> of(xcb_visualid_t visual) const {
@@ -104,8 +100,8 @@ const Formats& formatsOf(xcb_connection_t* c) {
     const xcb_query_extension_reply_t* render = xcb_get_extension_data(c, &xcb_render_id);
     if (!render || !render->present)
         return formats;
-    formats.all =
-        reply(xcb_render_query_pict_formats_reply(c, xcb_render_query_pict_formats(c), nullptr));
+    formats.all = x11::owned(
+        xcb_render_query_pict_formats_reply(c, xcb_render_query_pict_formats(c), nullptr));
     if (!formats.all)
         return formats;
     // The pieces are QImage's premultiplied ARGB32: 32-bit pixels, alpha in the top byte, in
@@ -320,9 +316,10 @@ std::unique_ptr<OverlaySurface> X11OverlaySurfaces::create(WId id, bool transluc
     const auto geometryCookie = xcb_get_geometry(c, window);
     const auto attributesCookie = xcb_get_window_attributes(c, window);
     const auto positionCookie = xcb_translate_coordinates(c, window, root->root, 0, 0);
-    const auto geometry = reply(xcb_get_geometry_reply(c, geometryCookie, nullptr));
-    const auto attributes = reply(xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
-    const auto position = reply(xcb_translate_coordinates_reply(c, positionCookie, nullptr));
+    const auto geometry = x11::owned(xcb_get_geometry_reply(c, geometryCookie, nullptr));
+    const auto attributes =
+        x11::owned(xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+    const auto position = x11::owned(xcb_translate_coordinates_reply(c, positionCookie, nullptr));
     if (!geometry || !attributes || !position || geometry->width == 0 || geometry->height == 0)
         return nullptr;
     const auto format = formats.of(attributes->visual);

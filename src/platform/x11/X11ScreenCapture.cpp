@@ -1,6 +1,7 @@
 #include "X11ScreenCapture.h"
 
 #include "X11Connection.h"
+#include "X11Reply.h"
 #include "X11SharedMemory.h"
 
 #include <QGuiApplication>
@@ -14,10 +15,6 @@
 
 namespace platform {
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
 
 // Root-window pixels of a rectangle given in global top-left logical coordinates.
 // Qt keeps each screen's origin in device pixels and scales only what lies inside it.
@@ -69,7 +66,7 @@ std::optional<QImage> X11ScreenCapture::captureShared(const QRect& area) {
     releaseSegment->start();
 
     xcb_generic_error_t* error = nullptr;
-    std::unique_ptr<xcb_shm_get_image_reply_t, FreeDeleter> reply(xcb_shm_get_image_reply(
+    x11::Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
         c,
         xcb_shm_get_image(c, x11::rootWindow(), std::int16_t(area.x()), std::int16_t(area.y()),
                           std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u,
@@ -114,8 +111,7 @@ std::optional<QImage> X11ScreenCapture::capture(const QRectF& rect) {
     xcb_generic_error_t* error = nullptr;
     const auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, area.x(), area.y(),
                                       area.width(), area.height(), ~0u);
-    std::unique_ptr<xcb_get_image_reply_t, FreeDeleter> reply(
-        xcb_get_image_reply(c, cookie, &error));
+    x11::Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(c, cookie, &error));
     std::free(error);
     if (!reply || (reply->depth != 24 && reply->depth != 32))
         return std::nullopt;
