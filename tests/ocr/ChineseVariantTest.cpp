@@ -1,11 +1,8 @@
 #include "ChineseVariant.h"
 
-#include "GrayImage.h"
-#include "ImagePreprocessing.h"
+#include "RenderedLine.h"
 
 #include <QFontInfo>
-#include <QFontMetrics>
-#include <QPainter>
 #include <QTest>
 
 using Variant = ocr::ChineseVariantJudge::Variant;
@@ -13,37 +10,26 @@ Q_DECLARE_METATYPE(Variant)
 
 namespace {
 
-// One line of text as the recogniser sees it (drawn at the display's scale, then prepared
-// the way every capture is, as 8-bit luminance), and the characters of read placed where
-// those of the line are drawn, but half a character to the right: a model's boxes for
-// single characters are that rough.
+// The line text as the recogniser sees it, and the characters of read placed where those
+// of the line are drawn, but half a character to the right: a model's boxes for single
+// characters are that rough.
 cv::Mat prepared(const QString& text, const QString& family, int pixelSize, int scale,
                  const QString& read, std::vector<ocr::ChineseVariantJudge::Character>& placed) {
-    QFont font(family);
-    font.setPixelSize(pixelSize);
+    const QFont font = RenderedLine::font(family, pixelSize);
     const QFontMetrics metrics(font);
-    const QSize logical(metrics.horizontalAdvance(text) + 24, metrics.lineSpacing() + 12);
-    QImage image(logical * scale, QImage::Format_RGB32);
-    image.setDevicePixelRatio(scale);
-    image.fill(QColor(0xfa, 0xfa, 0xfa));
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(QColor(0x24, 0x1f, 0x31));
-    painter.drawText(12, 6 + metrics.ascent(), text);
-    painter.end();
-    const QImage processed = ocr::preprocessedForOCR(image).value();
-    const cv::Mat page = ocr::gray::fromImage(processed, ocr::kMaxRecognitionPixels).clone();
-    const double toPage = double(page.cols) / logical.width();
+    const QImage drawing = RenderedLine::drawn(text, font, scale);
+    const cv::Mat page = RenderedLine::prepared(drawing);
+    const double toPage = double(page.cols) / drawing.deviceIndependentSize().width();
     const QList<uint> drawn = text.toUcs4();
     const QList<uint> codes = read.toUcs4();
-    const int y = int((6 + metrics.ascent() - metrics.height() / 2.0) * toPage);
+    const int y = int((RenderedLine::kTop + metrics.ascent() - metrics.height() / 2.0) * toPage);
     for (qsizetype i = 0; i < codes.size() && i < drawn.size(); ++i) {
         const QString before =
             QString::fromUcs4(reinterpret_cast<const char32_t*>(drawn.data()), i);
         const QString character =
             QString::fromUcs4(reinterpret_cast<const char32_t*>(&drawn[i]), 1);
-        const double shifted =
-            12 + metrics.horizontalAdvance(before) + metrics.horizontalAdvance(character);
+        const double shifted = RenderedLine::kLeft + metrics.horizontalAdvance(before) +
+                               metrics.horizontalAdvance(character);
         placed.push_back({char32_t(codes[i]), cv::Point(int(shifted * toPage), y)});
     }
     return page;

@@ -1,43 +1,25 @@
-#include "GrayImage.h"
-#include "ImagePreprocessing.h"
 #include "PageBands.h"
+#include "RenderedLine.h"
 #include "Scripts.h"
 
-#include <QFontMetrics>
-#include <QPainter>
 #include <QTest>
-#include <opencv2/core.hpp>
 
 namespace {
 
-// One line of text as the recogniser sees it: drawn at the display's scale, then enlarged
-// and sharpened the way every capture is, as 8-bit luminance.
 cv::Mat prepared(const QString& text, const QString& family, int pixelSize, int scale,
                  std::vector<int>* wordEnds = nullptr, std::vector<int>* wordStarts = nullptr) {
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    const QFontMetrics metrics(font);
-    const QSize logical(metrics.horizontalAdvance(text) + 24, metrics.lineSpacing() + 12);
-    QImage image(logical * scale, QImage::Format_RGB32);
-    image.setDevicePixelRatio(scale);
-    image.fill(QColor(0xfa, 0xfa, 0xfa));
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(QColor(0x24, 0x1f, 0x31));
-    painter.drawText(12, 6 + metrics.ascent(), text);
-    painter.end();
+    const QFont font = RenderedLine::font(family, pixelSize);
     // Where each word begins and ends, in pixels of the prepared image (twice the device's).
     if (wordEnds && wordStarts) {
-        int x = 0;
+        const QFontMetrics metrics(font);
+        int x = RenderedLine::kLeft;
         for (const QString& word : text.split(' ')) {
-            wordStarts->push_back((12 + x) * scale * 2);
-            wordEnds->push_back((12 + x + metrics.horizontalAdvance(word)) * scale * 2);
+            wordStarts->push_back(x * scale * 2);
+            wordEnds->push_back((x + metrics.horizontalAdvance(word)) * scale * 2);
             x += metrics.horizontalAdvance(word + ' ');
         }
     }
-    const QImage processed = ocr::preprocessedForOCR(image).value();
-    // A copy: the luminance may share the processed image's pixels.
-    return ocr::gray::fromImage(processed, ocr::kMaxRecognitionPixels).clone();
+    return RenderedLine::prepared(RenderedLine::drawn(text, font, scale));
 }
 
 } // namespace
