@@ -1,13 +1,13 @@
 // How fast the selection overlays appear and follow the pointer on a 4K display.
 // Runs itself under a 3840x2160 Xvfb when the current display is smaller.
-#include "Compositor.h"
-#include "ScreenSelectionController.h"
-#include "SelectionView.h"
-#include "SelectionWindow.h"
-#include "X11CursorService.h"
-#include "X11HotkeyService.h"
-#include "X11OverlaySurfaces.h"
-#include "X11ScreenCapture.h"
+#include "platform/Compositor.h"
+#include "platform/x11/X11CursorService.h"
+#include "platform/x11/X11HotkeyService.h"
+#include "platform/x11/X11OverlaySurfaces.h"
+#include "platform/x11/X11ScreenCapture.h"
+#include "selection/ScreenSelectionController.h"
+#include "selection/SelectionView.h"
+#include "selection/SelectionWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Prints how long the shortcut machinery takes: naming keys from the server's keymap,
 // reading stored values (ordinary and hostile) and registering a hot key.
-#include "HotkeyManager.h"
-#include "Shortcut.h"
-#include "X11HotkeyService.h"
-#include "X11KeyboardLayout.h"
+#include "hotkey/HotkeyManager.h"
+#include "hotkey/Shortcut.h"
+#include "platform/x11/X11HotkeyService.h"
+#include "platform/x11/X11KeyboardLayout.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,10 +5,10 @@
 //
 // --scripts prints the other scripts' table alone.
 
-#include "EngineThreads.h"
-#include "OCRService.h"
-#include "Scenes.h"
-#include "TesseractRecognizer.h"
+#include "ocr/EngineThreads.h"
+#include "ocr/OCRService.h"
+#include "ocr/Scenes.h"
+#include "ocr/TesseractRecognizer.h"
 
 #include <QDir>
 #include <QElapsedTimer>

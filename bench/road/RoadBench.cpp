@@ -3,10 +3,10 @@
 //                         and start-up to a working shortcut
 //   bench_road --soak N   N captures in a row: memory, threads, windows and grabs
 // Prints figures; never fails on them.
-#include "Board.h"
-#include "Desktop.h"
-#include "LettrixProcess.h"
-#include "X11TestSupport.h"
+#include "e2e/Board.h"
+#include "e2e/Desktop.h"
+#include "e2e/LettrixProcess.h"
+#include "support/X11TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>

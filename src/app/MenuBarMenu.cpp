@@ -1,8 +1,8 @@
 #include "MenuBarMenu.h"
 
-#include "AppVersion.h"
-#include "Shortcut.h"
-#include "SymbolImage.h"
+#include "common/AppVersion.h"
+#include "common/SymbolImage.h"
+#include "hotkey/Shortcut.h"
 
 #include <QAction>
 #include <QMenu>

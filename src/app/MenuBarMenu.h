@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AppVersion.h"
+#include "common/AppVersion.h"
 
 #include <QKeySequence>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "QuitOnSignals.h"
 
-#include "Log.h"
+#include "common/Log.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 #include "SettingsWindow.h"
 
-#include "SymbolImage.h"
+#include "common/SymbolImage.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
-#include "AppDelegate.h"
-#include "DesktopServices.h"
-#include "QuitOnSignals.h"
-#include "TesseractRecognizer.h"
+#include "app/AppDelegate.h"
+#include "app/QuitOnSignals.h"
+#include "ocr/TesseractRecognizer.h"
+#include "platform/x11/DesktopServices.h"
 
 #include <QApplication>
 #ifdef __GLIBC__

@@ -1,6 +1,6 @@
 #include "BannerContent.h"
 
-#include "BannerState.h"
+#include "banner/BannerState.h"
 
 #include <QPainter>
 #include <QTextLayout>

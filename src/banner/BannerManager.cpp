@@ -1,9 +1,9 @@
 #include "BannerManager.h"
 
-#include "BannerContent.h"
-#include "BannerState.h"
-#include "BannerWindow.h"
-#include "Log.h"
+#include "banner/BannerContent.h"
+#include "banner/BannerState.h"
+#include "banner/BannerWindow.h"
+#include "common/Log.h"
 
 #include <QImage>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "BannerState.h"
 
-#include "SystemColors.h"
+#include "common/SystemColors.h"
 
 BannerState::BannerState(QObject* parent)
     : QObject(parent), emojiValue(QStringLiteral("✅")), tintValue(SystemColors::green()) {}

@@ -1,9 +1,9 @@
 #include "BannerWindow.h"
 
-#include "BannerContent.h"
-#include "BannerPlacement.h"
-#include "Compositor.h"
-#include "Log.h"
+#include "banner/BannerContent.h"
+#include "banner/BannerPlacement.h"
+#include "common/Log.h"
+#include "platform/Compositor.h"
 
 #include <QBitmap>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BannerState.h"
+#include "banner/BannerState.h"
 
 #include <QWidget>
 #include <cstdint>

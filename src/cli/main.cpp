@@ -1,5 +1,6 @@
-#include "OCRService.h"
-#include "TesseractRecognizer.h"
+#include "common/AppVersion.h"
+#include "ocr/OCRService.h"
+#include "ocr/TesseractRecognizer.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
             fputs(kUsage, stdout);
             return 0;
         } else if (argument == QLatin1String("-V") || argument == QLatin1String("--version")) {
-            printf("lettrix-ocr %s (Tesseract %s)\n", LETTRIX_VERSION,
+            printf("lettrix-ocr %s (Tesseract %s)\n", qPrintable(AppVersion::marketing()),
                    tesseract::TessBaseAPI::Version());
             return 0;
         } else {

@@ -1,7 +1,7 @@
 #include "HotkeyManager.h"
 
-#include "FourCharCode.h"
-#include "Log.h"
+#include "common/Log.h"
+#include "platform/FourCharCode.h"
 
 #include <QPointer>
 #include <QSettings>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HotkeyService.h"
-#include "Shortcut.h"
+#include "hotkey/Shortcut.h"
+#include "platform/HotkeyService.h"
 
 #include <QObject>
 #include <QString>

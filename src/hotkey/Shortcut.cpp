@@ -1,7 +1,7 @@
 #include "Shortcut.h"
 
-#include "KeyPositions.h"
-#include "KeyboardLayout.h"
+#include "platform/KeyPositions.h"
+#include "platform/KeyboardLayout.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "ShortcutRecorderField.h"
 
-#include "KeyPositions.h"
+#include "platform/KeyPositions.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Shortcut.h"
+#include "hotkey/Shortcut.h"
 
 #include <QWidget>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "ShortcutRecorderView.h"
 
-#include "HotkeyManager.h"
-#include "ShortcutRecorderField.h"
+#include "hotkey/HotkeyManager.h"
+#include "hotkey/ShortcutRecorderField.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "ChineseVariant.h"
 
-#include "PageBands.h"
+#include "ocr/PageBands.h"
 
 #include <QChar>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "ImagePreprocessing.h"
 
-#include "GrayImage.h"
+#include "ocr/GrayImage.h"
 
 #include <cmath>
 #include <exception>

@@ -1,9 +1,9 @@
 #include "OCRService.h"
 
-#include "ImagePreprocessing.h"
-#include "Log.h"
-#include "LogFormat.h"
-#include "ReadingOrder.h"
+#include "common/Log.h"
+#include "common/LogFormat.h"
+#include "ocr/ImagePreprocessing.h"
+#include "ocr/ReadingOrder.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextRecognizer.h"
+#include "ocr/TextRecognizer.h"
 
 #include <QRectF>
 #include <vector>

@@ -1,14 +1,14 @@
 #include "TesseractRecognizer.h"
 
-#include "ChineseVariant.h"
-#include "EngineThreads.h"
-#include "GrayImage.h"
-#include "ImagePreprocessing.h"
-#include "LineText.h"
-#include "Log.h"
-#include "PageBands.h"
-#include "Scripts.h"
-#include "TextPolarity.h"
+#include "common/Log.h"
+#include "ocr/ChineseVariant.h"
+#include "ocr/EngineThreads.h"
+#include "ocr/GrayImage.h"
+#include "ocr/ImagePreprocessing.h"
+#include "ocr/LineText.h"
+#include "ocr/PageBands.h"
+#include "ocr/Scripts.h"
+#include "ocr/TextPolarity.h"
 
 #include <QDir>
 #include <QElapsedTimer>

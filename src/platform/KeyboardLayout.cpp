@@ -1,6 +1,6 @@
 #include "KeyboardLayout.h"
 
-#include "XkbKeymapLayout.h"
+#include "platform/XkbKeymapLayout.h"
 
 namespace platform {
 namespace {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "CursorService.h"
-#include "HotkeyService.h"
-#include "LoginItemService.h"
-#include "PermissionService.h"
-#include "Relauncher.h"
-#include "ScreenCapture.h"
-#include "SingleInstance.h"
-#include "OverlaySurface.h"
+#include "platform/CursorService.h"
+#include "platform/HotkeyService.h"
+#include "platform/LoginItemService.h"
+#include "platform/OverlaySurface.h"
+#include "platform/PermissionService.h"
+#include "platform/Relauncher.h"
+#include "platform/ScreenCapture.h"
+#include "platform/SingleInstance.h"
 
 #include <functional>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "ScreenSelectionController.h"
 
-#include "CursorService.h"
-#include "FourCharCode.h"
-#include "Log.h"
-#include "ScreenCapture.h"
-#include "SelectionGeometry.h"
-#include "SelectionWindow.h"
+#include "common/Log.h"
+#include "platform/CursorService.h"
+#include "platform/FourCharCode.h"
+#include "platform/ScreenCapture.h"
+#include "selection/SelectionGeometry.h"
+#include "selection/SelectionWindow.h"
 
 #include <QPointer>
 #include <QTimer>

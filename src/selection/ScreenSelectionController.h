@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DisplaySource.h"
-#include "HotkeyService.h"
+#include "platform/HotkeyService.h"
+#include "selection/DisplaySource.h"
 
 #include <QList>
 #include <QObject>

@@ -1,9 +1,9 @@
 #include "SelectionView.h"
 
-#include "Log.h"
-#include "OverlaySurface.h"
-#include "Preferences.h"
-#include "SystemColors.h"
+#include "common/Log.h"
+#include "common/SystemColors.h"
+#include "platform/OverlaySurface.h"
+#include "selection/Preferences.h"
 
 #include <QCursor>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SelectionGeometry.h"
+#include "selection/SelectionGeometry.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "SelectionWindow.h"
 
-#include "Coordinates.h"
-#include "OverlaySurface.h"
-#include "SelectionView.h"
+#include "platform/OverlaySurface.h"
+#include "selection/Coordinates.h"
+#include "selection/SelectionView.h"
 
 #include <QPointer>
 

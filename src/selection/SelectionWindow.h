@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DisplaySource.h"
+#include "selection/DisplaySource.h"
 
 #include <QImage>
 #include <QWidget>

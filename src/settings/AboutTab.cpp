@@ -1,8 +1,8 @@
 #include "AboutTab.h"
 
-#include "AppVersion.h"
-#include "SettingsLook.h"
-#include "SymbolImage.h"
+#include "common/AppVersion.h"
+#include "common/SymbolImage.h"
+#include "settings/SettingsLook.h"
 
 #include <QFontDatabase>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "CheckboxToggle.h"
 
-#include "SettingsLook.h"
+#include "settings/SettingsLook.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "GeneralTab.h"
 
-#include "CheckboxToggle.h"
-#include "HotkeyManager.h"
-#include "LaunchAtLoginToggle.h"
-#include "Preferences.h"
-#include "SettingsLook.h"
-#include "ShortcutRecorderField.h"
-#include "ShortcutRecorderView.h"
-#include "WarningRow.h"
+#include "hotkey/HotkeyManager.h"
+#include "hotkey/ShortcutRecorderField.h"
+#include "hotkey/ShortcutRecorderView.h"
+#include "selection/Preferences.h"
+#include "settings/CheckboxToggle.h"
+#include "settings/LaunchAtLoginToggle.h"
+#include "settings/SettingsLook.h"
+#include "settings/WarningRow.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "LaunchAtLoginToggle.h"
 
-#include "CheckboxToggle.h"
-#include "LoginItemService.h"
-#include "WarningRow.h"
+#include "platform/LoginItemService.h"
+#include "settings/CheckboxToggle.h"
+#include "settings/WarningRow.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>

@@ -1,11 +1,11 @@
 #include "PermissionsTab.h"
 
-#include "DesktopSettings.h"
-#include "PermissionService.h"
-#include "Relauncher.h"
-#include "SettingsLook.h"
-#include "SymbolImage.h"
-#include "SystemColors.h"
+#include "common/SymbolImage.h"
+#include "common/SystemColors.h"
+#include "platform/PermissionService.h"
+#include "platform/Relauncher.h"
+#include "settings/DesktopSettings.h"
+#include "settings/SettingsLook.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "SettingsView.h"
 
-#include "AboutTab.h"
-#include "GeneralTab.h"
-#include "PermissionsTab.h"
-#include "SymbolImage.h"
+#include "common/SymbolImage.h"
+#include "settings/AboutTab.h"
+#include "settings/GeneralTab.h"
+#include "settings/PermissionsTab.h"
 
 #include <QScrollArea>
 #include <QTabWidget>

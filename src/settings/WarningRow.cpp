@@ -1,8 +1,8 @@
 #include "WarningRow.h"
 
-#include "SettingsLook.h"
-#include "SymbolImage.h"
-#include "SystemColors.h"
+#include "common/SymbolImage.h"
+#include "common/SystemColors.h"
+#include "settings/SettingsLook.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

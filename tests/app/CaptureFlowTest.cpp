@@ -1,12 +1,12 @@
-#include "AppDelegate.h"
-#include "BannerManager.h"
-#include "BannerWindow.h"
-#include "FakePlatform.h"
-#include "FakeRecognizer.h"
-#include "HotkeyManager.h"
-#include "OwnSettings.h"
-#include "ScreenSelectionController.h"
-#include "SettingsView.h"
+#include "app/AppDelegate.h"
+#include "banner/BannerManager.h"
+#include "banner/BannerWindow.h"
+#include "fakes/FakePlatform.h"
+#include "fakes/FakeRecognizer.h"
+#include "hotkey/HotkeyManager.h"
+#include "selection/ScreenSelectionController.h"
+#include "settings/SettingsView.h"
+#include "support/OwnSettings.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -111,10 +111,10 @@ private slots:
         QTest::addColumn<QColor>("tint");
         QTest::addColumn<QString>("clipboard");
         const QColor red(255, 59, 48), green(52, 199, 89);
-        QTest::newRow("no image") << true << QString() << "❌" << "Recognition failed" << red
-                                  << kBefore;
-        QTest::newRow("no text") << false << QString() << "❌" << "Recognition failed" << red
-                                 << kBefore;
+        QTest::newRow("no image") << true << QString() << "❌"
+                                  << "Recognition failed" << red << kBefore;
+        QTest::newRow("no text") << false << QString() << "❌"
+                                 << "Recognition failed" << red << kBefore;
         QTest::newRow("text") << false << QStringLiteral("Hello, world\nsecond line") << "✅"
                               << "Copied to clipboard" << green
                               << QStringLiteral("Hello, world\nsecond line");
@@ -209,7 +209,7 @@ private slots:
         QTRY_COMPARE(f.presentations(), quint64(1));
         const QString path = AppDelegate::captureFilePath();
         QCOMPARE(path, QDir(runtimeDir.path()).filePath("ltrx-capture.png"));
-        struct stat st{};
+        struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
         const QImage written(path);

@@ -1,7 +1,7 @@
-#include "MenuBarMenu.h"
+#include "app/MenuBarMenu.h"
 
-#include "AppVersion.h"
-#include "ImageChecks.h"
+#include "common/AppVersion.h"
+#include "support/ImageChecks.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "AppDelegate.h"
-#include "FakePlatform.h"
-#include "FakeRecognizer.h"
-#include "OwnSettings.h"
+#include "app/AppDelegate.h"
+#include "fakes/FakePlatform.h"
+#include "fakes/FakeRecognizer.h"
+#include "support/OwnSettings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

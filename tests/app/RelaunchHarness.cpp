@@ -9,11 +9,11 @@
 //                               Relaunch button appears, its centre on the screen
 //                               ("x y") is written there for the test to click.
 
-#include "AppDelegate.h"
-#include "DesktopServices.h"
-#include "FakeRecognizer.h"
-#include "PermissionsTab.h"
-#include "SettingsView.h"
+#include "app/AppDelegate.h"
+#include "fakes/FakeRecognizer.h"
+#include "platform/x11/DesktopServices.h"
+#include "settings/PermissionsTab.h"
+#include "settings/SettingsView.h"
 
 #include <QApplication>
 #include <QFile>

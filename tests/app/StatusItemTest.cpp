@@ -1,13 +1,13 @@
-#include "AppDelegate.h"
-#include "FakePlatform.h"
-#include "FakeRecognizer.h"
-#include "HotkeyManager.h"
-#include "ImageChecks.h"
-#include "MenuBarMenu.h"
-#include "OwnSettings.h"
-#include "ScreenSelectionController.h"
-#include "SettingsView.h"
-#include "X11TestSupport.h"
+#include "app/AppDelegate.h"
+#include "app/MenuBarMenu.h"
+#include "fakes/FakePlatform.h"
+#include "fakes/FakeRecognizer.h"
+#include "hotkey/HotkeyManager.h"
+#include "selection/ScreenSelectionController.h"
+#include "settings/SettingsView.h"
+#include "support/ImageChecks.h"
+#include "support/OwnSettings.h"
+#include "support/X11TestSupport.h"
 
 #include <QAction>
 #include <QApplication>

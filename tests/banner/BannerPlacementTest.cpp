@@ -1,4 +1,4 @@
-#include "BannerPlacement.h"
+#include "banner/BannerPlacement.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "BannerContent.h"
-#include "BannerState.h"
-#include "BannerWindow.h"
-#include "LogRecorder.h"
-#include "SystemColors.h"
+#include "banner/BannerContent.h"
+#include "banner/BannerState.h"
+#include "banner/BannerWindow.h"
+#include "banner/LogRecorder.h"
+#include "common/SystemColors.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

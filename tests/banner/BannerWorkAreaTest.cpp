@@ -1,7 +1,7 @@
-#include "BannerManager.h"
-#include "BannerWindow.h"
-#include "SystemColors.h"
-#include "X11TestSupport.h"
+#include "banner/BannerManager.h"
+#include "banner/BannerWindow.h"
+#include "common/SystemColors.h"
+#include "support/X11TestSupport.h"
 
 #include <QApplication>
 #include <QCursor>

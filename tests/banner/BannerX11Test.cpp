@@ -1,10 +1,10 @@
-#include "BannerContent.h"
-#include "BannerManager.h"
-#include "BannerWindow.h"
-#include "LogRecorder.h"
-#include "SystemColors.h"
-#include "X11ScreenCapture.h"
-#include "X11TestSupport.h"
+#include "banner/BannerContent.h"
+#include "banner/BannerManager.h"
+#include "banner/BannerWindow.h"
+#include "banner/LogRecorder.h"
+#include "common/SystemColors.h"
+#include "platform/x11/X11ScreenCapture.h"
+#include "support/X11TestSupport.h"
 
 #include <QApplication>
 #include <QCursor>

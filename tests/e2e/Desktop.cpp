@@ -1,6 +1,6 @@
 #include "Desktop.h"
 
-#include "X11TestSupport.h"
+#include "support/X11TestSupport.h"
 
 #include <QMap>
 

@@ -1,10 +1,10 @@
 // The whole road with the real lettrix executable under a private Xvfb with two
 // monitors: shortcut, drag, capture, recognition, clipboard and banner.
-#include "Board.h"
-#include "Desktop.h"
-#include "LettrixProcess.h"
-#include "X11ScreenCapture.h"
-#include "X11TestSupport.h"
+#include "e2e/Board.h"
+#include "e2e/Desktop.h"
+#include "e2e/LettrixProcess.h"
+#include "platform/x11/X11ScreenCapture.h"
+#include "support/X11TestSupport.h"
 
 #include <QApplication>
 #include <QFile>

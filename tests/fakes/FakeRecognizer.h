@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextRecognizer.h"
+#include "ocr/TextRecognizer.h"
 
 #include <QList>
 #include <QMutex>
@@ -16,7 +16,8 @@ public:
         const QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
             const double h = 1.0 / lines.size();
-            result.observations.push_back({QRectF(0.05, 1.0 - (i + 1) * h, 0.9, h * 0.8), {lines[i]}});
+            result.observations.push_back(
+                {QRectF(0.05, 1.0 - (i + 1) * h, 0.9, h * 0.8), {lines[i]}});
         }
         return result;
     }

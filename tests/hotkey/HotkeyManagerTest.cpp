@@ -1,10 +1,10 @@
-#include "HotkeyManager.h"
+#include "hotkey/HotkeyManager.h"
 
-#include "FakePlatform.h"
-#include "FourCharCode.h"
-#include "X11HotkeyService.h"
-#include "X11KeyboardLayout.h"
-#include "XkbKeymapLayout.h"
+#include "fakes/FakePlatform.h"
+#include "platform/FourCharCode.h"
+#include "platform/XkbKeymapLayout.h"
+#include "platform/x11/X11HotkeyService.h"
+#include "platform/x11/X11KeyboardLayout.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

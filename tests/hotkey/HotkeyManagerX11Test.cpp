@@ -1,7 +1,7 @@
-#include "HotkeyManager.h"
-#include "X11HotkeyService.h"
-#include "X11KeyboardLayout.h"
-#include "X11TestSupport.h"
+#include "hotkey/HotkeyManager.h"
+#include "platform/x11/X11HotkeyService.h"
+#include "platform/x11/X11KeyboardLayout.h"
+#include "support/X11TestSupport.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "FakePlatform.h"
-#include "HotkeyManager.h"
-#include "ShortcutRecorderField.h"
-#include "ShortcutRecorderView.h"
-#include "X11KeyboardLayout.h"
-#include "X11TestSupport.h"
+#include "fakes/FakePlatform.h"
+#include "hotkey/HotkeyManager.h"
+#include "hotkey/ShortcutRecorderField.h"
+#include "hotkey/ShortcutRecorderView.h"
+#include "platform/x11/X11KeyboardLayout.h"
+#include "support/X11TestSupport.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "Shortcut.h"
+#include "hotkey/Shortcut.h"
 
-#include "HotkeyManager.h"
-#include "KeyPositions.h"
-#include "XkbKeymapLayout.h"
+#include "hotkey/HotkeyManager.h"
+#include "platform/KeyPositions.h"
+#include "platform/XkbKeymapLayout.h"
 
 #include <QElapsedTimer>
 #include <QTest>

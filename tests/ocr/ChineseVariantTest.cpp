@@ -1,6 +1,6 @@
-#include "ChineseVariant.h"
+#include "ocr/ChineseVariant.h"
 
-#include "RenderedLine.h"
+#include "ocr/RenderedLine.h"
 
 #include <QFontInfo>
 #include <QTest>

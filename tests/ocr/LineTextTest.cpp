@@ -1,4 +1,4 @@
-#include "LineText.h"
+#include "ocr/LineText.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "OCRService.h"
+#include "ocr/OCRService.h"
 
-#include "FakeRecognizer.h"
-#include "ImagePreprocessing.h"
+#include "fakes/FakeRecognizer.h"
+#include "ocr/ImagePreprocessing.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>

@@ -1,4 +1,4 @@
-#include "ReadingOrder.h"
+#include "ocr/ReadingOrder.h"
 
 #include <QRandomGenerator>
 #include <QTest>

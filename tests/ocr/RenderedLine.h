@@ -1,7 +1,7 @@
 #pragma once
 
-#include "GrayImage.h"
-#include "ImagePreprocessing.h"
+#include "ocr/GrayImage.h"
+#include "ocr/ImagePreprocessing.h"
 
 #include <QFont>
 #include <QFontMetrics>

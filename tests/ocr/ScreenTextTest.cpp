@@ -1,10 +1,10 @@
 // Real widgets drawn by the X server, grabbed from the screen and recognised: what the
 // recogniser meets in a capture, with the toolkit's own font rendering and styles. Runs
 // at the display scale of the environment (QT_SCALE_FACTOR=2 for a 2x display).
-#include "OCRService.h"
-#include "TesseractRecognizer.h"
-#include "X11ScreenCapture.h"
-#include "X11TestSupport.h"
+#include "ocr/OCRService.h"
+#include "ocr/TesseractRecognizer.h"
+#include "platform/x11/X11ScreenCapture.h"
+#include "support/X11TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

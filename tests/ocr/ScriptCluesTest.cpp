@@ -1,6 +1,6 @@
-#include "PageBands.h"
-#include "RenderedLine.h"
-#include "Scripts.h"
+#include "ocr/PageBands.h"
+#include "ocr/RenderedLine.h"
+#include "ocr/Scripts.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "TesseractRecognizer.h"
+#include "ocr/TesseractRecognizer.h"
 
-#include "EngineThreads.h"
-#include "OCRService.h"
+#include "ocr/EngineThreads.h"
+#include "ocr/OCRService.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
-#include "TextPolarity.h"
+#include "ocr/TextPolarity.h"
 
-#include "GrayImage.h"
+#include "ocr/GrayImage.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "X11CursorService.h"
+#include "platform/x11/X11CursorService.h"
 
 #include <QApplication>
 #include <QTest>

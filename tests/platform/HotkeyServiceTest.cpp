@@ -1,6 +1,6 @@
-#include "KeyPositions.h"
-#include "X11HotkeyService.h"
-#include "X11TestSupport.h"
+#include "platform/KeyPositions.h"
+#include "platform/x11/X11HotkeyService.h"
+#include "support/X11TestSupport.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>

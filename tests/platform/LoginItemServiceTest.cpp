@@ -1,5 +1,5 @@
-#include "AutostartLoginItemService.h"
-#include "X11TestSupport.h"
+#include "platform/x11/AutostartLoginItemService.h"
+#include "support/X11TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "PatternWindow.h"
-#include "X11ScreenCapture.h"
-#include "X11TestSupport.h"
+#include "platform/x11/X11ScreenCapture.h"
+#include "support/PatternWindow.h"
+#include "support/X11TestSupport.h"
 
 #include <QApplication>
 #include <QPainter>

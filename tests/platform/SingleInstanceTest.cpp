@@ -1,4 +1,4 @@
-#include "FileLockSingleInstance.h"
+#include "platform/x11/FileLockSingleInstance.h"
 
 #include <QFile>
 #include <QProcess>
@@ -49,7 +49,7 @@ private slots:
     // A process started by the holder as its replacement waits for exactly that holder,
     // and only for a bounded time; anyone else is a duplicate at once.
     void successorWaitsForItsPredecessor_data() {
-        QTest::addColumn<QByteArray>("named");     // "self" names the holder
+        QTest::addColumn<QByteArray>("named");        // "self" names the holder
         QTest::addColumn<int>("holderLeavesAfterMs"); // -1: it stays
         QTest::addColumn<bool>("takesOver");
         QTest::newRow("predecessor leaves") << QByteArray("self") << 300 << true;
@@ -135,11 +135,10 @@ private slots:
         for (int i = 0; i < 4; ++i)
             processes.push_back(launch(dir.path()));
         // Three of them must leave with status 0; the holder of the lock stays.
-        QTRY_COMPARE_WITH_TIMEOUT(std::count_if(processes.begin(), processes.end(),
-                                                [](const auto& p) {
-                                                    return p->state() == QProcess::NotRunning;
-                                                }),
-                                  3l, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            std::count_if(processes.begin(), processes.end(),
+                          [](const auto& p) { return p->state() == QProcess::NotRunning; }),
+            3l, 15000);
         for (const auto& p : processes) {
             if (p->state() == QProcess::NotRunning) {
                 QCOMPARE(p->exitCode(), 0);

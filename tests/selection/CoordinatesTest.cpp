@@ -1,8 +1,8 @@
-#include "Coordinates.h"
+#include "selection/Coordinates.h"
 
-#include "FakeDisplays.h"
-#include "SelectionView.h"
-#include "SelectionWindow.h"
+#include "selection/FakeDisplays.h"
+#include "selection/SelectionView.h"
+#include "selection/SelectionWindow.h"
 
 #include <QApplication>
 #include <QTest>

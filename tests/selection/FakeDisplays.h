@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DisplaySource.h"
+#include "selection/DisplaySource.h"
 
 // Displays made up for a test; the list can change while a selection is open.
 class FakeDisplays : public DisplaySource {

@@ -1,10 +1,10 @@
-#include "ScreenSelectionController.h"
+#include "selection/ScreenSelectionController.h"
 
-#include "FakeDisplays.h"
-#include "FakePlatform.h"
-#include "FourCharCode.h"
-#include "SelectionView.h"
-#include "SelectionWindow.h"
+#include "fakes/FakePlatform.h"
+#include "platform/FourCharCode.h"
+#include "selection/FakeDisplays.h"
+#include "selection/SelectionView.h"
+#include "selection/SelectionWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
-#include "AppDelegate.h"
-#include "DesktopServices.h"
-#include "FakeRecognizer.h"
-#include "OwnSettings.h"
-#include "PatternWindow.h"
-#include "ScreenSelectionController.h"
-#include "SelectionWindow.h"
-#include "X11TestSupport.h"
+#include "app/AppDelegate.h"
+#include "fakes/FakeRecognizer.h"
+#include "platform/x11/DesktopServices.h"
+#include "selection/ScreenSelectionController.h"
+#include "selection/SelectionWindow.h"
+#include "support/OwnSettings.h"
+#include "support/PatternWindow.h"
+#include "support/X11TestSupport.h"
 
 #include <QApplication>
 #include <QFile>

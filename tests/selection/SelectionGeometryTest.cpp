@@ -1,4 +1,4 @@
-#include "SelectionGeometry.h"
+#include "selection/SelectionGeometry.h"
 
 #include <QTest>
 

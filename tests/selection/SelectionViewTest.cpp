@@ -1,8 +1,8 @@
-#include "SelectionView.h"
+#include "selection/SelectionView.h"
 
-#include "OwnSettings.h"
-#include "Preferences.h"
-#include "SystemColors.h"
+#include "common/SystemColors.h"
+#include "selection/Preferences.h"
+#include "support/OwnSettings.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
-#include "AboutTab.h"
+#include "settings/AboutTab.h"
 
-#include "AppVersion.h"
-#include "ImageChecks.h"
+#include "common/AppVersion.h"
+#include "support/ImageChecks.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "LaunchAtLoginToggle.h"
+#include "settings/LaunchAtLoginToggle.h"
 
-#include "AutostartLoginItemService.h"
-#include "CheckboxToggle.h"
-#include "FakePlatform.h"
-#include "WarningRow.h"
+#include "fakes/FakePlatform.h"
+#include "platform/x11/AutostartLoginItemService.h"
+#include "settings/CheckboxToggle.h"
+#include "settings/WarningRow.h"
 
 #include <QApplication>
 #include <QCheckBox>

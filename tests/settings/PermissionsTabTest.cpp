@@ -1,9 +1,9 @@
-#include "PermissionsTab.h"
+#include "settings/PermissionsTab.h"
 
-#include "DesktopSettings.h"
-#include "FakePlatform.h"
-#include "ImageChecks.h"
-#include "SystemColors.h"
+#include "common/SystemColors.h"
+#include "fakes/FakePlatform.h"
+#include "settings/DesktopSettings.h"
+#include "support/ImageChecks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,15 +1,15 @@
-#include "SettingsView.h"
+#include "settings/SettingsView.h"
 
-#include "AboutTab.h"
-#include "CheckboxToggle.h"
-#include "FakePlatform.h"
-#include "GeneralTab.h"
-#include "HotkeyManager.h"
-#include "ImageChecks.h"
-#include "OwnSettings.h"
-#include "Preferences.h"
-#include "ShortcutRecorderField.h"
-#include "WarningRow.h"
+#include "fakes/FakePlatform.h"
+#include "hotkey/HotkeyManager.h"
+#include "hotkey/ShortcutRecorderField.h"
+#include "selection/Preferences.h"
+#include "settings/AboutTab.h"
+#include "settings/CheckboxToggle.h"
+#include "settings/GeneralTab.h"
+#include "settings/WarningRow.h"
+#include "support/ImageChecks.h"
+#include "support/OwnSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>

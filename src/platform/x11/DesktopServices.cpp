@@ -1,16 +1,16 @@
 #include "DesktopServices.h"
 
-#include "AutostartLoginItemService.h"
-#include "Compositor.h"
-#include "FileLockSingleInstance.h"
-#include "GrantedPermissionService.h"
-#include "ProcessRelauncher.h"
-#include "X11Connection.h"
-#include "X11CursorService.h"
-#include "X11HotkeyService.h"
-#include "X11KeyboardLayout.h"
-#include "X11ScreenCapture.h"
-#include "X11OverlaySurfaces.h"
+#include "platform/Compositor.h"
+#include "platform/x11/AutostartLoginItemService.h"
+#include "platform/x11/FileLockSingleInstance.h"
+#include "platform/x11/GrantedPermissionService.h"
+#include "platform/x11/ProcessRelauncher.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11CursorService.h"
+#include "platform/x11/X11HotkeyService.h"
+#include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11OverlaySurfaces.h"
+#include "platform/x11/X11ScreenCapture.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PermissionService.h"
+#include "platform/PermissionService.h"
 
 namespace platform {
 

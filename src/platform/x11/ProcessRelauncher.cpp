@@ -1,6 +1,6 @@
 #include "ProcessRelauncher.h"
 
-#include "FileLockSingleInstance.h"
+#include "platform/x11/FileLockSingleInstance.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Relauncher.h"
+#include "platform/Relauncher.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "Compositor.h"
-#include "X11Connection.h"
-#include "X11Reply.h"
+#include "platform/Compositor.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Reply.h"
 
 #include <cstdlib>
 #include <memory>

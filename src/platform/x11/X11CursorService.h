@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CursorService.h"
+#include "platform/CursorService.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #include "X11HotkeyService.h"
 
-#include "KeyPositions.h"
-#include "Log.h"
-#include "X11Connection.h"
-#include "X11Reply.h"
+#include "common/Log.h"
+#include "platform/KeyPositions.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Reply.h"
 
 #include <QCoreApplication>
 #include <QTimer>

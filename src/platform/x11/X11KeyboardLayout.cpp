@@ -1,7 +1,7 @@
 #include "X11KeyboardLayout.h"
 
-#include "X11Connection.h"
-#include "XkbKeymapLayout.h"
+#include "platform/XkbKeymapLayout.h"
+#include "platform/x11/X11Connection.h"
 
 #include <QCoreApplication>
 #include <xcb/xcb.h>

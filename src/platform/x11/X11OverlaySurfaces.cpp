@@ -1,7 +1,7 @@
 #include "X11OverlaySurfaces.h"
 
-#include "X11Connection.h"
-#include "X11Reply.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Reply.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OverlaySurface.h"
+#include "platform/OverlaySurface.h"
 
 #include <memory>
 #include <thread>

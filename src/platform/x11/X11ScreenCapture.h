@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScreenCapture.h"
+#include "platform/ScreenCapture.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "X11SharedMemory.h"
 
-#include "X11Connection.h"
+#include "platform/x11/X11Connection.h"
 
 #include <cstdlib>
 #include <sys/ipc.h>
