@@ -7,6 +7,7 @@
 #include "platform/PermissionService.h"
 #include "platform/Relauncher.h"
 #include "platform/ScreenCapture.h"
+#include "platform/ScreenFreezer.h"
 #include "platform/SingleInstance.h"
 
 #include <functional>
@@ -19,6 +20,8 @@ struct PlatformServices {
     std::unique_ptr<SingleInstance> singleInstance;
     std::unique_ptr<PermissionService> permission;
     std::unique_ptr<ScreenCapture> screenCapture;
+    // Set only where the screen must be pictured before the overlays appear (Wayland).
+    std::unique_ptr<ScreenFreezer> freezer;
     std::unique_ptr<CursorService> cursor;
     // What the selection overlays are composed of, in the window system.
     std::unique_ptr<OverlaySurfaces> overlaySurfaces;
