@@ -1,0 +1,256 @@
+// Recognition on the development set: per family the character error rate, the lines read
+// exactly and the time per region, for lettrix-ocr and for the tesseract command line run
+// the same way on the same images (one process per image, its start included). Run by hand.
+//
+//   bench_devset [--write DIR] [--only TEXT] [--runs N] [--no-tesseract] [--show]
+//
+// --write keeps the images, their truth (.txt) and lettrix-ocr's text (.lettrix.txt) in DIR;
+// --show prints lettrix-ocr's text of every screen it did not read exactly.
+
+#include "devset/Screens.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+struct Options {
+    QString writeDir;
+    QString only;
+    int runs = 1;
+    bool tesseract = true;
+    bool show = false;
+};
+
+Options parse(const QStringList& args) {
+    Options o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString next = i + 1 < args.size() ? args[i + 1] : QString();
+        if (args[i] == "--write")
+            o.writeDir = next, ++i;
+        else if (args[i] == "--only")
+            o.only = next, ++i;
+        else if (args[i] == "--runs")
+            o.runs = std::max(1, next.toInt()), ++i;
+        else if (args[i] == "--no-tesseract")
+            o.tesseract = false;
+        else if (args[i] == "--show")
+            o.show = true;
+    }
+    return o;
+}
+
+int editDistance(const QList<uint>& a, const QList<uint>& b) {
+    std::vector<int> row(std::size_t(b.size()) + 1);
+    for (int j = 0; j <= b.size(); ++j)
+        row[std::size_t(j)] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= b.size(); ++j) {
+            const int above = row[std::size_t(j)];
+            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j) - 1] + 1,
+                                            diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[std::size_t(b.size())];
+}
+
+// Whitespace is layout: a run of it counts as one space, and line ends as spaces. Characters
+// are counted as code points (a Chinese character outside the BMP counts once).
+QList<uint> normalised(const QString& text) {
+    return text.simplified().toUcs4();
+}
+
+int exactLines(const QString& got, const QString& truth) {
+    QStringList lines;
+    for (const QString& line : got.split('\n'))
+        lines << line.simplified();
+    int exact = 0;
+    for (const QString& line : truth.split('\n'))
+        exact += lines.contains(line.simplified()) ? 1 : 0;
+    return exact;
+}
+
+// Only Latin letters (and no other script's) in the truth.
+bool isLatin(const QString& truth) {
+    for (const uint c : truth.toUcs4()) {
+        if (QChar::isLetter(c) && QChar::script(c) != QChar::Script_Latin)
+            return false;
+    }
+    return true;
+}
+
+struct Run {
+    QString text;
+    double seconds = 0;
+};
+
+Run run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    Run r;
+    r.seconds = timer.nsecsElapsed() / 1e9;
+    r.text = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    // tesseract ends its pages with a form feed.
+    r.text.remove(QChar(0x0c));
+    return r;
+}
+
+// Sums over a family (or any group of screens).
+struct Tally {
+    int screens = 0;
+    long errors = 0, characters = 0;
+    int exact = 0, lines = 0;
+    double seconds = 0;
+
+    void add(const QString& got, const QString& truth, double time) {
+        const QList<uint> t = normalised(truth);
+        ++screens;
+        errors += editDistance(normalised(got), t);
+        characters += t.size();
+        exact += exactLines(got, truth);
+        lines += int(truth.split('\n').size());
+        seconds += time;
+    }
+    QString cer() const {
+        return QString::number(100.0 * errors / std::max(1L, characters), 'f', 2);
+    }
+    QString exactShare() const { return QStringLiteral("%1/%2").arg(exact).arg(lines); }
+    QString msPerRegion() const {
+        return QString::number(1000.0 * seconds / std::max(1, screens), 'f', 0);
+    }
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const Options o = parse(app.arguments());
+
+    QTemporaryDir temp;
+    const QDir dir(o.writeDir.isEmpty() ? temp.path() : o.writeDir);
+    dir.mkpath(".");
+
+    std::vector<Screen> screens;
+    for (Screen& s : developmentSet()) {
+        if (o.only.isEmpty() || s.name.contains(o.only) || s.family == o.only)
+            screens.push_back(std::move(s));
+    }
+    for (const Screen& s : screens) {
+        s.image.save(dir.filePath(s.name + ".png"));
+        QFile truth(dir.filePath(s.name + ".txt"));
+        if (truth.open(QIODevice::WriteOnly))
+            truth.write((s.truth + '\n').toUtf8());
+    }
+
+    const QProcessEnvironment ours = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment single = ours;
+    single.insert("OMP_THREAD_LIMIT", "1");
+
+    QTextStream out(stdout);
+    out << "lettrix-ocr against 'tesseract IMAGE - --psm 6' with OMP_THREAD_LIMIT=1, one process "
+           "per image (start included), median of "
+        << o.runs << " run(s), interleaved.\n"
+        << "CER: character errors per 100 characters of the truth (whitespace runs and line "
+           "ends count as one space); lines: truth lines read exactly as lines of their own.\n\n";
+    out << QString("%1 %2 %3 %4 | %5 %6 %7\n")
+               .arg("screen", -28)
+               .arg("CER", 7)
+               .arg("lines", 7)
+               .arg("ms", 6)
+               .arg("tessCER", 7)
+               .arg("lines", 7)
+               .arg("ms", 6);
+    out.flush();
+
+    std::map<QString, std::pair<Tally, Tally>> families;
+    std::pair<Tally, Tally> latin, all;
+    QStringList familyOrder;
+    for (const Screen& s : screens) {
+        const QString file = dir.filePath(s.name + ".png");
+        std::vector<double> mine, theirs;
+        Run a, b;
+        for (int i = 0; i < o.runs; ++i) {
+            a = run(LETTRIX_OCR_TOOL, {file}, ours);
+            mine.push_back(a.seconds);
+            if (o.tesseract) {
+                b = run("tesseract", {file, "-", "--psm", "6"}, single);
+                theirs.push_back(b.seconds);
+            }
+        }
+        const double tm = median(mine), tt = median(theirs);
+        if (!familyOrder.contains(s.family))
+            familyOrder << s.family;
+        for (auto* tally : {&families[s.family], &all}) {
+            tally->first.add(a.text, s.truth, tm);
+            tally->second.add(b.text, s.truth, tt);
+        }
+        if (isLatin(s.truth)) {
+            latin.first.add(a.text, s.truth, tm);
+            latin.second.add(b.text, s.truth, tt);
+        }
+        Tally one, other;
+        one.add(a.text, s.truth, tm);
+        other.add(b.text, s.truth, tt);
+        out << QString("%1 %2 %3 %4 | %5 %6 %7\n")
+                   .arg(s.name, -28)
+                   .arg(one.cer(), 7)
+                   .arg(one.exactShare(), 7)
+                   .arg(one.msPerRegion(), 6)
+                   .arg(o.tesseract ? other.cer() : "-", 7)
+                   .arg(o.tesseract ? other.exactShare() : "-", 7)
+                   .arg(o.tesseract ? other.msPerRegion() : "-", 6);
+        if (o.show && one.exact < one.lines)
+            out << "    ---\n    " << QString(a.text).replace('\n', "\n    ") << "\n    ---\n";
+        out.flush();
+        QFile got(dir.filePath(s.name + ".lettrix.txt"));
+        if (got.open(QIODevice::WriteOnly))
+            got.write((a.text + '\n').toUtf8());
+    }
+
+    out << "\n"
+        << QString("%1 %2 %3 %4 %5 | %6 %7 %8\n")
+               .arg("family", -14)
+               .arg("screens", 7)
+               .arg("CER", 7)
+               .arg("lines", 8)
+               .arg("ms/reg", 7)
+               .arg("tessCER", 7)
+               .arg("lines", 8)
+               .arg("ms/reg", 7);
+    auto row = [&](const QString& name, const std::pair<Tally, Tally>& t) {
+        out << QString("%1 %2 %3 %4 %5 | %6 %7 %8\n")
+                   .arg(name, -14)
+                   .arg(t.first.screens, 7)
+                   .arg(t.first.cer(), 7)
+                   .arg(t.first.exactShare(), 8)
+                   .arg(t.first.msPerRegion(), 7)
+                   .arg(o.tesseract ? t.second.cer() : "-", 7)
+                   .arg(o.tesseract ? t.second.exactShare() : "-", 8)
+                   .arg(o.tesseract ? t.second.msPerRegion() : "-", 7);
+    };
+    for (const QString& family : familyOrder)
+        row(family, families[family]);
+    row("Latin", latin);
+    row("all", all);
+    return 0;
+}

@@ -1,0 +1,11 @@
+#include "Screens.h"
+
+std::vector<Screen> developmentSet() {
+    std::vector<Screen> all;
+    for (auto family : {panelScreens, accentedScreens, mixedScriptScreens, kanaScreens,
+                        furnitureScreens, plainScreens}) {
+        for (Screen& s : family())
+            all.push_back(std::move(s));
+    }
+    return all;
+}

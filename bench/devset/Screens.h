@@ -1,0 +1,15 @@
+#pragma once
+
+#include "devset/Canvas.h"
+
+#include <vector>
+
+// The families of the development set, each a few screens.
+std::vector<Screen> panelScreens();
+std::vector<Screen> accentedScreens();
+std::vector<Screen> mixedScriptScreens();
+std::vector<Screen> kanaScreens();
+std::vector<Screen> furnitureScreens();
+std::vector<Screen> plainScreens();
+// Every family in turn: the whole development set.
+std::vector<Screen> developmentSet();
