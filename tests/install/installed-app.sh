@@ -19,7 +19,9 @@ prefix="$work/prefix with space"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/lettrix bin/lettrix-ocr share/applications/com.lx.lettrix.desktop \
-         share/icons/hicolor/scalable/apps/com.lx.lettrix.svg; do
+         share/icons/hicolor/scalable/apps/com.lx.lettrix.svg \
+         share/metainfo/com.lx.lettrix.metainfo.xml \
+         share/man/man1/lettrix.1.gz share/man/man1/lettrix-ocr.1.gz; do
   [[ -e "$prefix/$f" ]] || fail "$f is not installed"
 done
 entry="$prefix/share/applications/com.lx.lettrix.desktop"
@@ -28,6 +30,9 @@ grep -qx 'Categories=Utility;' "$entry" || fail "Categories"
 grep -qx 'Terminal=false' "$entry" || fail "Terminal"
 grep -qx 'Icon=com.lx.lettrix' "$entry" || fail "Icon"
 grep -qxF "Exec=\"$prefix/bin/lettrix\"" "$entry" || fail "Exec: $(grep ^Exec= "$entry")"
+for action in capture settings quit; do
+  grep -qxF "Exec=\"$prefix/bin/lettrix\" --$action" "$entry" || fail "no $action action: $(grep ^Exec= "$entry")"
+done
 "$prefix/bin/lettrix-ocr" --version >/dev/null || fail "installed lettrix-ocr does not run"
 
 # A staged install (DESTDIR) still names the final location.
