@@ -1,10 +1,12 @@
 # The two entry points of the README, plus helpers.
 BUILD_DIR ?= build
+# The package is built apart, without the tests and benchmarks it does not ship.
+DEB_DIR ?= build-deb
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 CTEST_ARGS ?=
 
-.PHONY: all deps configure build run test bench install clean format
+.PHONY: all deps configure build run test bench install deb clean format
 
 all: build
 
@@ -17,7 +19,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only what it runs: the app, and lettrix-ocr beside it.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target lettrix lettrix-ocr
 	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set); Lettrix needs an X11 session" >&2; exit 1; fi
 	$(BUILD_DIR)/lettrix
 
@@ -30,8 +34,15 @@ bench: build
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
+deb: deps
+	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DLETTRIX_BUILD_TESTS=OFF -DLETTRIX_BUILD_BENCH=OFF
+	cmake --build $(DEB_DIR) -j $(JOBS)
+	cd $(DEB_DIR) && cpack
+	@echo "Install it with: sudo apt install ./$$(ls -t $(DEB_DIR)/lettrix_*.deb | head -n 1)"
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(DEB_DIR)
