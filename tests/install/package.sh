@@ -86,6 +86,12 @@ done
 
 [[ -f $root/usr/share/icons/hicolor/scalable/apps/com.lx.lettrix.svg ]] || fail "no icon"
 
+doc="$root/usr/share/doc/lettrix"
+[[ $(zcat "$doc/changelog.Debian.gz" | head -1) == "lettrix ($version) "* ]] ||
+  fail "changelog: $(zcat "$doc/changelog.Debian.gz" | head -1)"
+licence=$(sed -n 's/^License: //p' "$doc/copyright")
+[[ -n $licence && -f /usr/share/common-licenses/$licence ]] || fail "copyright names no licence Debian ships"
+
 metainfo="$root/usr/share/metainfo/com.lx.lettrix.metainfo.xml"
 [[ -f $metainfo ]] || fail "no metainfo"
 appstreamcli validate --no-net --pedantic "$metainfo" >"$work/validate.log" 2>&1 ||
@@ -95,6 +101,7 @@ grep -qF '<launchable type="desktop-id">com.lx.lettrix.desktop</launchable>' "$m
 # The newest release in the metainfo is the one being packaged.
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f2)
 [[ $newest == "$upstream" ]] || fail "the metainfo's newest release is $newest, the package $upstream"
+grep -qxF "  <project_license>$licence</project_license>" "$metainfo" || fail "the metainfo's licence is not $licence"
 
 # The manual pages render, and the one for lettrix-ocr names every option its --help shows.
 for page in lettrix lettrix-ocr; do
