@@ -59,4 +59,8 @@ bool inOwnScript(const QString& model, const QString& text) {
     return units > 0 && 2 * own >= units;
 }
 
+bool isChinese(const QString& model) {
+    return model.startsWith(QLatin1String("chi_"));
+}
+
 } // namespace ocr::scripts

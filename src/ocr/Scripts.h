@@ -21,4 +21,7 @@ QStringList modelsFor(const QString& script, bool traditionalFirst);
 // of Latin-script languages and for text without letters.
 bool inOwnScript(const QString& model, const QString& text);
 
+// Whether model is one of the Chinese ones, Simplified or Traditional.
+bool isChinese(const QString& model);
+
 } // namespace ocr::scripts

@@ -1,6 +1,7 @@
 #include "ocr/TesseractRecognizer.h"
 
 #include "ocr/EngineThreads.h"
+#include "ocr/LocaleLanguages.h"
 #include "ocr/OCRService.h"
 
 #include <QDir>
@@ -345,7 +346,7 @@ private slots:
             QFile file(data.filePath(code + ".traineddata"));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QCOMPARE(ocr::TesseractRecognizer::languagesFor(QLocale(locale), data.path()), languages);
+        QCOMPARE(ocr::languages::forLocale(QLocale(locale), data.path()), languages);
     }
 
     // The engine's parallel regions run on the thread that recognises: a service adds its

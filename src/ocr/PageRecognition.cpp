@@ -1,0 +1,320 @@
+#include "PageRecognition.h"
+
+#include "common/Log.h"
+#include "ocr/GrayImage.h"
+#include "ocr/ImagePreprocessing.h"
+#include "ocr/PageBands.h"
+#include "ocr/Scripts.h"
+#include "ocr/TesseractModels.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <tesseract/baseapi.h>
+
+namespace ocr {
+
+namespace {
+
+using engine::kBetterBy;
+using engine::kForeign;
+using engine::Line;
+using engine::Text;
+using engine::Word;
+
+// Tesseract misreads glyphs that touch the image's edge, and a selection dragged tightly
+// around some text often cuts right along it: recognise with a margin of background.
+constexpr int kMargin = 16;
+
+// Smallest panel (button, bar, highlighted row) whose polarity is set right on its own, in
+// pixels of the prepared image: a 20-pixel button of a 1x screen once it is doubled, or
+// one of a larger capture that was not.
+constexpr int kPanelSize = 20;
+
+// A model is tried on a short piece of the first row, about this many times the row's height
+// long: some ten Chinese characters or twenty Latin letters, which its own model reads well
+// and the others badly, for a fifth of the cost of the whole row.
+constexpr int kPieceRowHeights = 10;
+// Prose read less confidently than this, taken together, may have accented letters the
+// user's languages lack: English reads German at 80-93 and French at 83-94 (about 87 and
+// 91 over a paragraph), clean English at 95-97.
+constexpr double kSure = 94;
+// The Latin-script languages whose models are tried for accented letters.
+const QStringList kAccented = {QStringLiteral("deu"), QStringLiteral("fra")};
+
+} // namespace
+
+// The engine's own remedy for light text is to run every line it is unsure of a second
+// time inverted, which doubles the cost of light-on-dark text and still reads a dark
+// button's edges as bars; turning the image (or the panel) over first is cheaper and
+// reads better. The engine keeps its retry for what remains.
+std::optional<polarity::Page> PageRecognition::prepare(const QImage& image) {
+    const cv::Mat gray = gray::fromImage(image, kMaxRecognitionPixels);
+    if (gray.empty())
+        return std::nullopt;
+    return polarity::darkOnLight(gray, kPanelSize, kMargin);
+}
+
+PageRecognition::PageRecognition(TesseractModels& models, ChineseVariantJudge& variants,
+                                 polarity::Page prepared)
+    : models(models), page(std::move(prepared)), padded(page.pixels), content(padded(page.content)),
+      whole(0, 0, padded.cols, padded.rows), home(models.languages()),
+      reader(models, variants, padded) {}
+
+RecognitionResult PageRecognition::run() {
+    RecognitionResult result;
+    cutSample();
+    if (std::optional<QString> error = chooseModel()) {
+        result.error = std::move(error);
+        return result;
+    }
+    applyModel();
+    readRest();
+    reReadForeignLines();
+    reReadAccentedProse();
+    result.observations = observations();
+    qCDebug(Log::ocr, "engine: %zu line(s) with %s%s, %d panel(s) turned over",
+            result.observations.size(), qUtf8Printable(current),
+            page.inverted ? ", dark page inverted" : "", page.panels);
+    return result;
+}
+
+// The first row is read on its own (the sample) before the rest, so that the model for
+// the page can be chosen on it; a short piece of it is what other models are tried on.
+void PageRecognition::cutSample() {
+    rows = bands::inkRows(content);
+    cut = bands::sampleCut(rows);
+    sample = cut > 0 ? cv::Rect(0, 0, padded.cols, page.content.y + cut) : whole;
+    piece = whole;
+    end = padded.cols;
+    if (!rows.empty()) {
+        end = page.content.x + bands::pieceEnd(content, rows[0], kPieceRowHeights);
+        const int bottom =
+            rows.size() > 1 ? page.content.y + (rows[0].end + rows[1].start) / 2 : padded.rows;
+        piece = whole & cv::Rect(0, 0, end + kMargin, bottom);
+    }
+}
+
+// The first row is read with the user's own languages; when it makes no sense in them,
+// the models for other scripts are tried on a piece of it and the first that reads it
+// convincingly, in its own script, takes over. The rest is then read once, with the
+// right model. (Starting from the last image's model instead let a Chinese model,
+// which reads Latin letters confidently, keep reading English.) Rows that look like
+// Chinese, Japanese or Korean skip the user's languages.
+std::optional<QString> PageRecognition::chooseModel() {
+    if (!rows.empty() && bands::looksLikeSquareScript(content, rows[0])) {
+        // Korean by the look of its letters goes first; the others are still tried after it
+        // when it does not read the row.
+        const bool hangul = bands::looksLikeHangul(content, rows[0]);
+        found = reader.probe(reader.squareScriptModels(hangul ? QStringLiteral("kor") : QString()),
+                             piece, sample);
+    }
+    if (found)
+        return std::nullopt;
+    tesseract::TessBaseAPI* first = models.model(home);
+    if (!first)
+        return QStringLiteral("Tesseract could not start %1").arg(home);
+    text = Text{home, reader.read(*first, sample)};
+    if (text.confidence >= 0 && text.confidence < kForeign)
+        tryOtherScripts();
+    return std::nullopt;
+}
+
+// The user's languages make no sense of the sample: the other scripts' models try it.
+void PageRecognition::tryOtherScripts() {
+    // Cyrillic looks like Latin to the eye and to script detection's first glance; its one
+    // model is the cheapest to try.
+    found = reader.probe({QStringLiteral("rus")}, piece, sample);
+    if (found)
+        return;
+    const QString script = reader.detectScript(sample);
+    const QStringList candidates = scripts::modelsFor(script, false);
+    // Script detection tells Chinese, Japanese and Korean from the rest, but not reliably
+    // from one another on a row or two: it only says which to try first.
+    if (!candidates.isEmpty() && candidates.first() != QLatin1String("rus"))
+        found = reader.probe(reader.squareScriptModels(candidates.first()), piece, sample);
+    if (!found)
+        reader.readInOtherScript(sample, text, script);
+}
+
+// The chosen model reads what its trial did not: Chinese is settled between its two forms
+// on the sample, a single row is finished from where the piece ended, and any other page is
+// read whole at once.
+void PageRecognition::applyModel() {
+    readWhole = cut == 0;
+    if (found && scripts::isChinese(found->model)) {
+        text = *reader.readChinese(sample, std::move(*found));
+    } else if (found && rows.size() == 1 && end < page.content.br().x && found->lines.size() == 1 &&
+               found->model != QLatin1String("jpn")) {
+        continueRow();
+        readWhole = true;
+    } else if (found) {
+        // The piece has told the script: its model reads everything at once.
+        text = Text{found->model, reader.read(*models.model(found->model), whole)};
+        readWhole = true;
+    }
+}
+
+// One row: the piece's reading stands, and the model reads only what follows it, with a
+// margin of its own. (Not Japanese: written without spaces, its piece may end inside a
+// character, and the two readings would not join.) The piece's image goes a margin past
+// its end, so its last word may hold a part of the next one: from the first word reaching
+// past the end on, all is read again.
+void PageRecognition::continueRow() {
+    Line line = found->lines[0];
+    const auto past = std::find_if(line.words.begin(), line.words.end(),
+                                   [this](const Word& word) { return word.box.br().x > end; });
+    int from = end;
+    for (auto word = past; word != line.words.end(); ++word)
+        from = std::min(from, word->box.x);
+    line.words.erase(past, line.words.end());
+    const int width = padded.cols - from;
+    cv::Mat rest(padded.rows, kMargin + width, padded.type(), cv::Scalar(255));
+    padded(cv::Rect(from, 0, width, padded.rows))
+        .copyTo(rest(cv::Rect(kMargin, 0, width, padded.rows)));
+    std::vector<Line> after =
+        reader.read(*models.model(found->model), rest, cv::Point(from - kMargin, 0));
+    for (Line& part : after) {
+        if (part.words.empty())
+            continue;
+        // The piece ends in the widest blank past its length, a space between words
+        // unless the row has none there.
+        const int left = line.words.empty() ? from : line.words.back().box.br().x;
+        part.words.front().gapBefore = part.words.front().box.x - left >= rows[0].size() / 4;
+        line.words.insert(line.words.end(), part.words.begin(), part.words.end());
+        line.box = line.box | part.box;
+    }
+    line.measure();
+    // Read first with the user's languages, the row keeps the words they read better:
+    // an English name in a Russian sentence.
+    if (text.model == home && text.lines.size() == 1)
+        line = engine::merged(text.lines[0], line);
+    std::vector<Line> joined;
+    if (!line.words.empty())
+        joined.push_back(std::move(line));
+    text = Text{found->model, std::move(joined)};
+}
+
+// The model that read the sample reads the page below it, unless the whole page has been
+// read already.
+void PageRecognition::readRest() {
+    current = text.model;
+    for (Line& line : text.lines)
+        line.model = current;
+    lines = std::move(text.lines);
+    if (readWhole)
+        return;
+    std::vector<Line> rest = reader.read(
+        *models.model(current), whole & cv::Rect(0, sample.height, padded.cols, padded.rows));
+    for (Line& line : rest)
+        line.model = current;
+    lines.insert(lines.end(), std::make_move_iterator(rest.begin()),
+                 std::make_move_iterator(rest.end()));
+}
+
+// Lines that still make no sense (a Russian paragraph in an English window, say) are read
+// again with the model for their script, word by word the more confident reading. Once
+// some do, so are the lines read without full confidence around them: a line of the same
+// paragraph may have come out at a little above kForeign.
+void PageRecognition::reReadForeignLines() {
+    cv::Rect foreign;
+    std::vector<Line> doubtful;
+    int unsureCharacters = 0;
+    for (const Line& line : lines) {
+        characters += line.characters;
+        if (engine::looksForeign(line))
+            unsureCharacters += line.characters;
+        if (engine::isDoubtful(line)) {
+            foreign = foreign.area() > 0 ? (foreign | line.box) : line.box;
+            doubtful.push_back(line);
+        }
+    }
+    // A line or two of code or terminal output the user's languages are unsure of is not
+    // worth a script detection; a paragraph is.
+    if (unsureCharacters == 0 || unsureCharacters * 5 < characters)
+        return;
+    const cv::Rect region =
+        whole & cv::Rect(0, foreign.y - kMargin, padded.cols, foreign.height + 2 * kMargin);
+    Text other{current, doubtful};
+    if (!reader.readInOtherScript(region, other))
+        return;
+    for (Line& line : other.lines)
+        line.model = other.model;
+    int replaced = 0;
+    for (Line& line : lines) {
+        if (!engine::isDoubtful(line))
+            continue;
+        for (const Line& better : other.lines) {
+            if (engine::verticalOverlap(better.box, line.box) > 0.5 &&
+                better.confidence >= line.confidence + kBetterBy) {
+                line = engine::merged(line, better);
+                ++replaced;
+                break;
+            }
+        }
+    }
+    if (2 * replaced > int(lines.size()))
+        current = other.model;
+}
+
+// Accented Latin letters: prose the user's languages read without full confidence is read
+// again with the other Latin languages' models, word by word the more confident.
+void PageRecognition::reReadAccentedProse() {
+    QStringList accented;
+    for (const QString& language : kAccented) {
+        if (!home.split(QLatin1Char('+')).contains(language))
+            accented << language;
+    }
+    auto isHomeProse = [this](const Line& line) {
+        return line.model == home && !engine::looksForeign(line) && engine::isProse(line);
+    };
+    cv::Rect prose;
+    int proseCharacters = 0;
+    double proseWeighted = 0;
+    for (const Line& line : lines) {
+        if (isHomeProse(line)) {
+            prose = prose.area() > 0 ? (prose | line.box) : line.box;
+            proseCharacters += line.characters;
+            proseWeighted += line.confidence * line.characters;
+        }
+    }
+    // Mostly prose, and not all of it read surely.
+    if (proseCharacters * 2 < characters || proseWeighted >= kSure * proseCharacters ||
+        prose.area() <= 0 || accented.isEmpty())
+        return;
+    tesseract::TessBaseAPI* other = models.model(accented.join('+'));
+    if (!other)
+        return;
+    const std::vector<Line> again = reader.read(
+        *other, whole & cv::Rect(0, prose.y - kMargin, padded.cols, prose.height + 2 * kMargin));
+    for (Line& line : lines) {
+        if (!isHomeProse(line))
+            continue;
+        for (const Line& better : again) {
+            if (engine::verticalOverlap(better.box, line.box) > 0.5 &&
+                better.confidence > line.confidence) {
+                line = engine::merged(line, better);
+                line.model = accented.join('+');
+                break;
+            }
+        }
+    }
+}
+
+// Boxes normalised to the input's size, origin at the bottom left.
+std::vector<Observation> PageRecognition::observations() const {
+    std::vector<Observation> result;
+    const cv::Size size = page.content.size();
+    for (const Line& line : lines) {
+        const double x0 = std::clamp(line.box.x - kMargin, 0, size.width);
+        const double x1 = std::clamp(line.box.br().x - kMargin, 0, size.width);
+        const double y0 = std::clamp(line.box.y - kMargin, 0, size.height);
+        const double y1 = std::clamp(line.box.br().y - kMargin, 0, size.height);
+        const double w = size.width;
+        const double h = size.height;
+        result.push_back(
+            {QRectF(x0 / w, 1.0 - y1 / h, (x1 - x0) / w, (y1 - y0) / h), {line.text()}});
+    }
+    return result;
+}
+
+} // namespace ocr

@@ -1,0 +1,119 @@
+#include "TesseractModels.h"
+
+#include "common/Log.h"
+#include "ocr/EngineThreads.h"
+#include "ocr/LocaleLanguages.h"
+
+#include <QElapsedTimer>
+#include <QLocale>
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+
+namespace ocr {
+
+namespace {
+
+using Engine = tesseract::TessBaseAPI;
+
+std::unique_ptr<Engine> startEngine(const QString& languages) {
+    auto engine = std::make_unique<Engine>();
+    if (engine->Init(nullptr, languages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
+        return nullptr;
+    // Screen text sits in rows across the region, the way a single block of text does.
+    // Looking for columns first splits terminal lines, code and dialog buttons apart and
+    // loses characters; measured on the benchmark's screens it reads worse.
+    engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    // The engine's progress and warnings would go to stderr.
+    engine->SetVariable("debug_file", "/dev/null");
+    engine->SetVariable("paragraph_text_based", "0");
+    return engine;
+}
+
+} // namespace
+
+TesseractModels::TesseractModels(QString requested) : requested(std::move(requested)) {}
+
+TesseractModels::~TesseractModels() {
+    for (auto& [name, engine] : models) {
+        if (engine)
+            engine->End();
+    }
+    if (detection)
+        detection->End();
+}
+
+QString TesseractModels::languages() const {
+    return started ? home : requested;
+}
+
+std::optional<QString> TesseractModels::start() {
+    if (started)
+        return std::nullopt;
+    QElapsedTimer timer;
+    timer.start();
+    // Leptonica reports every refused operation on stderr; the engine's own results
+    // already say what went wrong.
+    setMsgSeverity(L_SEVERITY_NONE);
+
+    QString languages = requested.isEmpty() ? QStringLiteral("eng") : requested;
+    std::unique_ptr<Engine> first = startEngine(languages);
+    if (!first) {
+        return QStringLiteral("Couldn't load the text-recognition data for \"%1\" (is "
+                              "tesseract-ocr-eng installed?)")
+            .arg(languages);
+    }
+    // Where the data lives is known once English has loaded.
+    if (requested.isEmpty()) {
+        const QString wanted =
+            languages::forLocale(QLocale::system(), QString::fromUtf8(first->GetDatapath()));
+        if (wanted != languages) {
+            if (std::unique_ptr<Engine> both = startEngine(wanted)) {
+                first->End();
+                first = std::move(both);
+                languages = wanted;
+            }
+        }
+    }
+    models[languages] = std::move(first);
+    home = languages;
+    started = true;
+    if (!engineRunsSerially())
+        qCWarning(Log::ocr, "engine: parallel regions run on libgomp's threads, not serially");
+    qCDebug(Log::ocr, "engine: Tesseract %s with %s started in %.3fs",
+            tesseract::TessBaseAPI::Version(), qUtf8Printable(languages),
+            timer.nsecsElapsed() / 1e9);
+    return std::nullopt;
+}
+
+tesseract::TessBaseAPI* TesseractModels::model(const QString& languages) {
+    auto found = models.find(languages);
+    if (found != models.end())
+        return found->second.get();
+    QElapsedTimer timer;
+    timer.start();
+    // A model whose data is not installed stays missing for the life of the process.
+    std::unique_ptr<Engine> engine = startEngine(languages);
+    qCDebug(Log::ocr, "engine: %s %s in %.3fs", qUtf8Printable(languages),
+            engine ? "started" : "not installed", timer.nsecsElapsed() / 1e9);
+    return (models[languages] = std::move(engine)).get();
+}
+
+tesseract::TessBaseAPI* TesseractModels::scriptDetection() {
+    if (detectionTried)
+        return detection.get();
+    detectionTried = true;
+    auto engine = std::make_unique<Engine>();
+    // Script detection is the engine's older classifier, with data of its own.
+    if (engine->Init(nullptr, "osd", tesseract::OEM_TESSERACT_ONLY) == 0) {
+        engine->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+        engine->SetVariable("debug_file", "/dev/null");
+        // It decides after this many characters when it can, five times as many at most.
+        engine->SetVariable("min_characters_to_try", "10");
+        detection = std::move(engine);
+    } else {
+        qCWarning(Log::ocr, "engine: no script detection (is tesseract-ocr-osd installed?)");
+    }
+    return detection.get();
+}
+
+} // namespace ocr

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace ocr {
+
+// Tesseract's engines, one for each list of languages, and its script detection: each
+// started on first use and kept for the life of the recogniser. Used by one thread at a
+// time.
+class TesseractModels {
+public:
+    // requested is Tesseract's list ("deu+eng"); empty means English plus the language of
+    // the user's locale when its data is installed.
+    explicit TesseractModels(QString requested);
+    ~TesseractModels();
+    TesseractModels(const TesseractModels&) = delete;
+    TesseractModels& operator=(const TesseractModels&) = delete;
+
+    // Starts the engine every image is first read with, once; nothing when it runs, else
+    // what went wrong.
+    std::optional<QString> start();
+    // The languages every image is first read with once started, else the ones asked for.
+    QString languages() const;
+    // The engine for languages ("rus", "deu+fra"), started on first use; null when their
+    // data is not installed, which stays so for the life of the process.
+    tesseract::TessBaseAPI* model(const QString& languages);
+    // The engine's script detection, started on first use; null when its data is missing.
+    tesseract::TessBaseAPI* scriptDetection();
+
+private:
+    QString requested;
+    QString home; // the languages every image is first read with
+    std::map<QString, std::unique_ptr<tesseract::TessBaseAPI>> models;
+    std::unique_ptr<tesseract::TessBaseAPI> detection;
+    bool detectionTried = false;
+    bool started = false;
+};
+
+} // namespace ocr
