@@ -147,7 +147,7 @@ public:
     QString time(const QImage& image, Samples& samples);
 
 private:
-    OCRService service;
+    ocr::OCRService service;
 };
 
 void timeCommand(const QString& program, const QStringList& arguments,

@@ -62,7 +62,7 @@ AppDelegate::AppDelegate(platform::PlatformServices services,
     : services(std::move(services)),
       hotkeyManager(std::make_unique<HotkeyManager>(*this->services.hotkeys)),
       bannerManager(std::make_unique<BannerManager>()),
-      ocrService(std::make_unique<OCRService>(std::move(recognizer))) {}
+      ocrService(std::make_unique<ocr::OCRService>(std::move(recognizer))) {}
 
 AppDelegate::~AppDelegate() = default;
 

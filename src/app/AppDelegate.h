@@ -14,15 +14,15 @@
 class BannerManager;
 class HotkeyManager;
 class MenuBarMenu;
-class OCRService;
 class QSystemTrayIcon;
 class QWidget;
 class ScreenSelectionController;
 class SettingsView;
 
 namespace ocr {
+class OCRService;
 class TextRecognizer;
-}
+} // namespace ocr
 
 // Owns every long-lived object of the process and runs the capture flow from the
 // trigger to the clipboard and the banner.
@@ -81,7 +81,7 @@ private:
 
     std::unique_ptr<HotkeyManager> hotkeyManager;
     std::unique_ptr<BannerManager> bannerManager;
-    std::unique_ptr<OCRService> ocrService;
+    std::unique_ptr<ocr::OCRService> ocrService;
     std::unique_ptr<QSystemTrayIcon> statusItem;
     std::unique_ptr<MenuBarMenu> menuBarMenu;
     std::unique_ptr<ScreenSelectionController> selectionController;

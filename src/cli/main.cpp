@@ -1,5 +1,5 @@
 #include "common/AppVersion.h"
-#include "ocr/OCRService.h"
+#include "ocr/ReadText.h"
 #include "ocr/TesseractRecognizer.h"
 
 #include <QBuffer>
@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <cstdio>
 #include <fcntl.h>
-#include <future>
 #include <optional>
 #include <tesseract/baseapi.h>
 #include <unistd.h>
@@ -163,7 +162,7 @@ int main(int argc, char** argv) {
         return kBadInput;
     }
 
-    OCRService service(ocr::makeDefaultRecognizer());
+    const std::unique_ptr<ocr::TextRecognizer> recognizer = ocr::makeDefaultRecognizer();
     int status = 0;
     bool printedBefore = false;
     for (const QString& path : paths) {
@@ -174,12 +173,7 @@ int main(int argc, char** argv) {
             status = std::max(status, kBadInput);
             continue;
         }
-        std::promise<std::optional<QString>> done;
-        std::future<std::optional<QString>> result = done.get_future();
-        service.recognizeText(loaded.image, [&done](std::optional<QString> text) {
-            done.set_value(std::move(text));
-        });
-        const std::optional<QString> text = result.get();
+        const std::optional<QString> text = ocr::readText(*recognizer, loaded.image);
         if (!text) {
             complain(name + QStringLiteral(": Recognition failed"));
             status = std::max(status, kNoText);

@@ -12,13 +12,15 @@
 class QThread;
 class QObject;
 
-// Turns captured images into text, one at a time and in the order they were submitted, on
-// its own worker thread ("com.lx.lettrix.ocr").
+namespace ocr {
+
+// Turns captured images into text with readText, one at a time and in the order they were
+// submitted, on its own worker thread ("com.lx.lettrix.ocr").
 class OCRService {
 public:
     using Completion = std::function<void(std::optional<QString>)>;
 
-    explicit OCRService(std::unique_ptr<ocr::TextRecognizer> recognizer);
+    explicit OCRService(std::unique_ptr<TextRecognizer> recognizer);
     // Waits for the recognition in progress; recognitions still queued complete with
     // nothing, without running.
     ~OCRService();
@@ -35,8 +37,10 @@ public:
 private:
     void submit(std::function<void()> job);
 
-    std::unique_ptr<ocr::TextRecognizer> recognizer;
+    std::unique_ptr<TextRecognizer> recognizer;
     std::shared_ptr<std::atomic<bool>> stopping;
     QThread* thread = nullptr;
     QObject* worker = nullptr;
 };
+
+} // namespace ocr

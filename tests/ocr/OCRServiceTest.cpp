@@ -69,7 +69,7 @@ struct Outcome {
     std::optional<QString> text;
     QString thread;
 
-    OCRService::Completion completion() {
+    ocr::OCRService::Completion completion() {
         return [this](std::optional<QString> received) {
             QMutexLocker lock(&mutex);
             ++calls;
@@ -159,7 +159,7 @@ private slots:
         engine->respond = [found](const QImage&) { return found; };
         Outcome outcome;
         {
-            OCRService service(std::move(engine));
+            ocr::OCRService service(std::move(engine));
             service.recognizeText(blank(40, 20), outcome.completion());
             QTRY_COMPARE(outcome.callCount(), 1);
         }
@@ -191,7 +191,7 @@ private slots:
             return r;
         };
         Outcome first, second;
-        OCRService service(std::move(engine));
+        ocr::OCRService service(std::move(engine));
         service.recognizeText(blank(10, 10), first.completion());
         service.recognizeText(blank(10, 10), second.completion());
         QTRY_COMPARE(second.callCount(), 1);
@@ -206,7 +206,7 @@ private slots:
     void completionRunsOnTheWorkerThread() {
         auto engine = std::make_unique<FakeRecognizer>();
         engine->respond = [](const QImage&) { return FakeRecognizer::linesOf("hello"); };
-        OCRService service(std::move(engine));
+        ocr::OCRService service(std::move(engine));
         Outcome outcome;
         service.recognizeText(blank(30, 30), outcome.completion());
         QTRY_COMPARE(outcome.callCount(), 1);
@@ -222,7 +222,7 @@ private slots:
         QMutex mutex;
         QStringList order;
         {
-            OCRService service(std::move(engine));
+            ocr::OCRService service(std::move(engine));
             for (int i = 1; i <= 40; ++i) {
                 service.recognizeText(blank(i, 5), [&](std::optional<QString> text) {
                     QMutexLocker lock(&mutex);
@@ -253,7 +253,7 @@ private slots:
         fake->respond = [](const QImage& image) {
             return FakeRecognizer::linesOf(image.width() == 20 ? "first" : "second");
         };
-        OCRService service(std::move(engine));
+        ocr::OCRService service(std::move(engine));
         Outcome first, second;
         QElapsedTimer held;
         held.start();
@@ -292,7 +292,7 @@ private slots:
         fake->gate = &gate;
         fake->respond = [](const QImage&) { return FakeRecognizer::linesOf("done"); };
         Outcome running, queued1, queued2;
-        auto service = std::make_unique<OCRService>(std::move(engine));
+        auto service = std::make_unique<ocr::OCRService>(std::move(engine));
         service->recognizeText(blank(10, 10), running.completion());
         service->recognizeText(blank(10, 10), queued1.completion());
         service->recognizeText(blank(10, 10), queued2.completion());
@@ -312,7 +312,7 @@ private slots:
         auto engine = std::make_unique<WarmUpCounter>();
         WarmUpCounter* fake = engine.get();
         fake->respond = [](const QImage&) { return FakeRecognizer::linesOf("x"); };
-        OCRService service(std::move(engine));
+        ocr::OCRService service(std::move(engine));
         service.warmUp();
         Outcome outcome;
         service.recognizeText(blank(10, 10), outcome.completion());
@@ -338,7 +338,7 @@ private slots:
         LogCapture log;
         auto engine = std::make_unique<FakeRecognizer>();
         FakeRecognizer* fake = engine.get();
-        OCRService service(std::move(engine));
+        ocr::OCRService service(std::move(engine));
         Outcome outcome;
         service.recognizeText(blank(input.width(), input.height()), outcome.completion());
         QTRY_COMPARE(outcome.callCount(), 1);
@@ -358,7 +358,7 @@ private slots:
         LogCapture log;
         auto engine = std::make_unique<FakeRecognizer>();
         FakeRecognizer* fake = engine.get();
-        OCRService service(std::move(engine));
+        ocr::OCRService service(std::move(engine));
         Outcome outcome;
         service.recognizeText(QImage(), outcome.completion());
         QTRY_COMPARE(outcome.callCount(), 1);

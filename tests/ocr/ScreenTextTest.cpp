@@ -81,7 +81,7 @@ public:
 class ScreenTextTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<OCRService> service;
+    std::unique_ptr<ocr::OCRService> service;
 
     QString recognize(const QImage& image) {
         auto done = std::make_shared<std::promise<std::optional<QString>>>();
@@ -95,7 +95,7 @@ class ScreenTextTest : public QObject {
 
 private slots:
     void initTestCase() {
-        service = std::make_unique<OCRService>(ocr::makeDefaultRecognizer());
+        service = std::make_unique<ocr::OCRService>(ocr::makeDefaultRecognizer());
         service->warmUp();
     }
     void cleanupTestCase() { service.reset(); }

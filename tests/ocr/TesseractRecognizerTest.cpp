@@ -63,7 +63,7 @@ Q_DECLARE_METATYPE(Style)
 class TesseractRecognizerTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<OCRService> service;
+    std::unique_ptr<ocr::OCRService> service;
 
     std::optional<QString> recognize(const QImage& image, int timeoutMs = 60000) {
         auto done = std::make_shared<std::promise<std::optional<QString>>>();
@@ -84,7 +84,7 @@ private slots:
             QVERIFY2(QFontInfo(font).family() == family,
                      qPrintable(QStringLiteral("font %1 is not installed").arg(family)));
         }
-        service = std::make_unique<OCRService>(ocr::makeDefaultRecognizer());
+        service = std::make_unique<ocr::OCRService>(ocr::makeDefaultRecognizer());
         service->warmUp();
     }
 
@@ -360,7 +360,7 @@ private slots:
         };
         const qsizetype before = threads();
         {
-            OCRService own(ocr::makeDefaultRecognizer());
+            ocr::OCRService own(ocr::makeDefaultRecognizer());
             own.warmUp();
             auto done = std::make_shared<std::promise<std::optional<QString>>>();
             std::future<std::optional<QString>> result = done->get_future();
