@@ -1,12 +1,40 @@
 #include "app/AppDelegate.h"
+#include "app/CommandLine.h"
+#include "app/DisplayCheck.h"
+#include "app/InstanceAddress.h"
+#include "app/InstanceChannel.h"
+#include "app/Launch.h"
 #include "app/QuitOnSignals.h"
+#include "app/SessionBus.h"
+#include "common/Log.h"
 #include "ocr/TesseractRecognizer.h"
 #include "platform/x11/DesktopServices.h"
 
 #include <QApplication>
+#include <QTimer>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+namespace {
+
+void carryOut(AppDelegate& delegate, CommandLine::Action action) {
+    switch (action) {
+    case CommandLine::Action::Capture:
+        delegate.startCapture();
+        break;
+    case CommandLine::Action::Settings:
+        delegate.openSettings();
+        break;
+    case CommandLine::Action::Quit:
+        QCoreApplication::quit();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
@@ -15,14 +43,37 @@ int main(int argc, char** argv) {
     // after the first capture; the threads here take turns, so sharing costs nothing.
     mallopt(M_ARENA_MAX, 1);
 #endif
-    QApplication app(argc, argv);
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine::Request request = CommandLine::parse(arguments);
+    if (const std::optional<int> status = Launch::answerAlone(request))
+        return *status;
+
+    SessionBus::noneUnlessConfigured();
+    const std::unique_ptr<QApplication> app = DisplayCheck::openApplication(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Lettrix"));
     QApplication::setApplicationName(QStringLiteral("Lettrix"));
     QApplication::setQuitOnLastWindowClosed(false);
     QuitOnSignals quitOnSignals;
 
+    // Made before the delegate and so destroyed after it: a sender of "quit" sees its
+    // connection close only once the single-instance slot is free again.
+    InstanceChannel channel;
     AppDelegate delegate(platform::makeDesktopServices(), ocr::makeDefaultRecognizer());
     if (!delegate.applicationDidFinishLaunching())
-        return 0;
-    return app.exec();
+        return Launch::handToStartingInstance(request);
+
+    channel.onCommand = [&delegate](CommandLine::Action action) { carryOut(delegate, action); };
+    if (const std::optional<QString> error = channel.listen(InstanceAddress::socketPath())) {
+        qCWarning(Log::app,
+                  "lettrix --capture, --settings and --quit cannot reach this "
+                  "instance: %s",
+                  qUtf8Printable(*error));
+    }
+    QObject::connect(app.get(), &QCoreApplication::aboutToQuit, &channel, &InstanceChannel::close);
+    if (request.action != CommandLine::Action::Run)
+        QTimer::singleShot(0, &delegate,
+                           [&delegate, request] { carryOut(delegate, request.action); });
+    return QApplication::exec();
 }

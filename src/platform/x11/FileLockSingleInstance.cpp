@@ -1,8 +1,8 @@
 #include "FileLockSingleInstance.h"
 
-#include <QDir>
+#include "platform/UserRuntimeDirectory.h"
+
 #include <QFile>
-#include <QStandardPaths>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -34,19 +34,8 @@ FileLockSingleInstance::~FileLockSingleInstance() {
         ::close(fd);
 }
 
-// Per user: the runtime directory is private to its owner; without one the lock lives
-// in the user's own cache directory, never in a shared temporary directory.
 QString FileLockSingleInstance::defaultPath() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString dir;
-    if (!runtime.isEmpty() && QDir(runtime).exists()) {
-        dir = runtime;
-    } else {
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-              QStringLiteral("/lettrix");
-        QDir().mkpath(dir);
-    }
-    return dir + QStringLiteral("/lettrix.lock");
+    return userRuntimeDirectory() + QStringLiteral("/lettrix.lock");
 }
 
 std::optional<pid_t> FileLockSingleInstance::predecessor() {
