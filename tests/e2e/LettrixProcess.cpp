@@ -21,8 +21,7 @@ LettrixProcess::~LettrixProcess() {
     stop();
 }
 
-bool LettrixProcess::start() {
-    proc = std::make_unique<QProcess>();
+QProcessEnvironment LettrixProcess::environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), homeDir);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
@@ -37,11 +36,17 @@ bool LettrixProcess::start() {
     // The app must manage the engine's threads by itself, as when started from a menu.
     env.remove(QStringLiteral("OMP_THREAD_LIMIT"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    proc->setProcessEnvironment(env);
+    return env;
+}
+
+bool LettrixProcess::start(const QStringList& arguments,
+                           const std::optional<QProcessEnvironment>& env) {
+    proc = std::make_unique<QProcess>();
+    proc->setProcessEnvironment(env.value_or(environment()));
     proc->setProcessChannelMode(QProcess::SeparateChannels);
     proc->setStandardOutputFile(QProcess::nullDevice());
     QObject::connect(proc.get(), &QProcess::readyReadStandardError, [this] { readLog(); });
-    proc->start(QStringLiteral(LETTRIX_BINARY), {});
+    proc->start(QStringLiteral(LETTRIX_BINARY), arguments);
     return proc->waitForStarted(10000);
 }
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 // The real lettrix executable with a home, configuration and runtime directory
 // of its own and all log channels on. Its log lines are kept for the test to read.
@@ -18,7 +19,11 @@ public:
     QString runtimeDir() const { return homeDir + QStringLiteral("/run"); }
     QString configDir() const { return homeDir + QStringLiteral("/config"); }
 
-    bool start();
+    // The environment the app runs in: its own directories, every log channel on.
+    QProcessEnvironment environment() const;
+    // Starts the app with these arguments, in environment() unless another is given.
+    bool start(const QStringList& arguments = {},
+               const std::optional<QProcessEnvironment>& env = std::nullopt);
     void stop();
     QProcess& process() { return *proc; }
 
