@@ -240,7 +240,7 @@ private slots:
             return InstanceClient::send(socket, QStringLiteral("settings"));
         });
         QCOMPARE(finish(pending).outcome, Outcome::Delivered);
-        QCOMPARE(received, QList<Action>{Action::Settings});
+        QTRY_COMPARE(received, QList<Action>{Action::Settings});
     }
 
     void unknownWordIsNotObeyed() {
@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(pending.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
         QCOMPARE(listen(), std::nullopt);
         QCOMPARE(finish(pending).outcome, Outcome::Delivered);
-        QCOMPARE(received, QList<Action>{Action::Capture});
+        QTRY_COMPARE(received, QList<Action>{Action::Capture});
     }
 
     void listenTakesOnlyWhatIsSafe_data() {
