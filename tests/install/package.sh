@@ -103,19 +103,21 @@ newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -1 | cut -d'"' -f
 [[ $newest == "$upstream" ]] || fail "the metainfo's newest release is $newest, the package $upstream"
 grep -qxF "  <project_license>$licence</project_license>" "$metainfo" || fail "the metainfo's licence is not $licence"
 
-# The manual pages render, and the one for lettrix-ocr names every option its --help shows.
-for page in lettrix lettrix-ocr; do
-  gz="$root/usr/share/man/man1/$page.1.gz"
-  [[ -f $gz ]] || fail "no manual page for $page"
-  MANWIDTH=80 man -l "$gz" >"$work/$page.txt" 2>"$work/man.log" || fail "man $page: $(cat "$work/man.log")"
-  ! grep -q '[[:space:]]W:\|warning' "$work/man.log" || fail "man $page: $(cat "$work/man.log")"
-  grep -q "^NAME" "$work/$page.txt" || fail "$page(1) has no NAME section"
-done
-"$root/usr/bin/lettrix-ocr" --version | grep -qF "lettrix-ocr $upstream" || fail "lettrix-ocr is not version $upstream"
-grep -qF "Lettrix $upstream" "$work/lettrix-ocr.txt" || fail "lettrix-ocr(1) is not for $upstream"
-for option in $("$root/usr/bin/lettrix-ocr" --help | grep -o '^ *-[^ ].*' | grep -o -- '--\?[A-Za-z-]*'); do
-  grep -qE -- "(^ *|, )$option(,|=|[[:space:]]|\$)" "$work/lettrix-ocr.txt" ||
-    fail "lettrix-ocr(1) does not explain $option"
+# The manual pages render, are for this version, and explain every option --help shows.
+for program in lettrix lettrix-ocr; do
+  gz="$root/usr/share/man/man1/$program.1.gz"
+  [[ -f $gz ]] || fail "no manual page for $program"
+  page="$work/$program.txt"
+  MANWIDTH=80 man -l "$gz" >"$page" 2>"$work/man.log" || fail "man $program: $(cat "$work/man.log")"
+  ! grep -q '[[:space:]]W:\|warning' "$work/man.log" || fail "man $program: $(cat "$work/man.log")"
+  grep -q "^NAME" "$page" || fail "$program(1) has no NAME section"
+  grep -qF "Lettrix $upstream" "$page" || fail "$program(1) is not for $upstream"
+  "$root/usr/bin/$program" --version | grep -qF "$program $upstream" || fail "$program is not version $upstream"
+  options=$("$root/usr/bin/$program" --help | grep -o '^ *-[^ ].*' | grep -o -- '--\?[A-Za-z-]*')
+  [[ -n $options ]] || fail "$program --help shows no options"
+  for option in $options; do
+    grep -qE -- "(^ *|, )$option(,|=|[[:space:]]|\$)" "$page" || fail "$program(1) does not explain $option"
+  done
 done
 
 echo "package $(basename "$deb"): ok"
