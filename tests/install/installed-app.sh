@@ -84,4 +84,40 @@ for _ in $(seq 1 100); do
 done
 [[ $(overlays) -eq 0 ]] || fail "Escape did not close the selection"
 
+# The entry's actions, run as a desktop runs them: the action's Exec line in the
+# session's bare environment, reaching the instance started above.
+action() {
+  local exec
+  exec=$(sed -n "/^\[Desktop Action $1\]/,/^\[/s/^Exec=//p" "$entry")
+  [[ -n $exec ]] || fail "no $1 action"
+  eval "env -i DISPLAY=\"\$DISPLAY\" HOME=\"\$home\" XDG_RUNTIME_DIR=\"\$home/run\" PATH=/usr/bin:/bin $exec" \
+    || fail "the $1 action failed"
+}
+action capture
+for _ in $(seq 1 100); do
+  [[ $(overlays) -ge 1 ]] && break
+  sleep 0.05
+done
+[[ $(overlays) -ge 1 ]] || fail "Capture Text did not open the selection"
+xdotool key Escape
+
+# xdotool reads WM_NAME, where the title's dash arrives mangled, so the pattern skips it.
+settings() { xdotool search --onlyvisible --name '^Lettrix .* Settings$' 2>/dev/null | wc -l; }
+action settings
+for _ in $(seq 1 100); do
+  [[ $(settings) -ge 1 ]] && break
+  sleep 0.05
+done
+[[ $(settings) -ge 1 ]] || fail "Settings did not open the settings window"
+
+# Not our child: once it has exited it may linger as a zombie until its new parent reaps it.
+running() { [[ -e /proc/$pid ]] && [[ $(awk '{ print $3 }' "/proc/$pid/stat" 2>/dev/null) != Z ]]; }
+action quit
+for _ in $(seq 1 100); do
+  running || break
+  sleep 0.05
+done
+! running || fail "Quit did not end Lettrix"
+pid=
+
 echo "installed app: ok"
