@@ -4,9 +4,10 @@
 #include "app/InstanceAddress.h"
 #include "app/InstanceChannel.h"
 #include "app/Launch.h"
+#include "app/NoTrayNotice.h"
 #include "app/QuitOnSignals.h"
 #include "app/SessionBus.h"
-#include "common/Log.h"
+#include "app/UserWarning.h"
 #include "ocr/TesseractRecognizer.h"
 #include "platform/x11/DesktopServices.h"
 
@@ -65,12 +66,11 @@ int main(int argc, char** argv) {
         return Launch::handToStartingInstance(request);
 
     channel.onCommand = [&delegate](CommandLine::Action action) { carryOut(delegate, action); };
-    if (const std::optional<QString> error = channel.listen(InstanceAddress::socketPath())) {
-        qCWarning(Log::app,
-                  "lettrix --capture, --settings and --quit cannot reach this "
-                  "instance: %s",
-                  qUtf8Printable(*error));
-    }
+    if (const std::optional<QString> error = channel.listen(InstanceAddress::socketPath()))
+        warnUser(QStringLiteral("lettrix --capture, --settings and --quit cannot reach this "
+                                "instance: ") +
+                 *error);
+    NoTrayNotice::check(delegate);
     QObject::connect(app.get(), &QCoreApplication::aboutToQuit, &channel, &InstanceChannel::close);
     if (request.action != CommandLine::Action::Run)
         QTimer::singleShot(0, &delegate,

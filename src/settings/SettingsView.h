@@ -7,6 +7,7 @@ class GeneralTab;
 class HotkeyManager;
 class PermissionsTab;
 class QTabWidget;
+class WarningRow;
 
 namespace platform {
 class LoginItemService;
@@ -26,6 +27,11 @@ public:
                  platform::Relauncher& relauncher, platform::LoginItemService& loginItems,
                  QWidget* parent = nullptr);
 
+    // A sentence above the pages about Lettrix as a whole (empty: none). The window grows
+    // by its height, so that the pages keep theirs.
+    void setNotice(const QString& text);
+    QString notice() const;
+
     Tab selection() const;
     void setSelection(Tab tab);
 
@@ -35,6 +41,8 @@ public:
     AboutTab* about() const { return aboutPage; }
 
 private:
+    QWidget* noticeArea;
+    WarningRow* noticeRow;
     QTabWidget* tabWidget;
     GeneralTab* generalPage;
     PermissionsTab* permissionsPage;

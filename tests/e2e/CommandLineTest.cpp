@@ -298,6 +298,36 @@ private slots:
         QCOMPARE(app.process().state(), QProcess::Running);
     }
 
+    // Without a tray (this display has none), the first start opens the settings window
+    // once, saying how to come back to it; every start warns on stderr, log channels off.
+    void withoutTrayTheFirstStartShowsSettings() {
+        LettrixProcess app(QString(), true);
+        QProcessEnvironment env = app.environment();
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        QVERIFY(app.start({}, env));
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(kSettings).size(), 1, 20000);
+        // Taller than without the notice, by the notice's lines.
+        QVERIFY2(visibleWindows(kSettings).first().height() > 360,
+                 qPrintable(QString::number(visibleWindows(kSettings).first().height())));
+        QTRY_VERIFY_WITH_TIMEOUT(listening(app), 20000);
+        QCOMPARE(run({QStringLiteral("--quit")}, env).exitCode, 0);
+        QVERIFY(app.process().waitForFinished(5000));
+        const QStringList first = app.lines();
+        QCOMPARE(first.filter(QStringLiteral("lettrix: warning: no system tray found")).size(), 1);
+
+        LettrixProcess again(app.home());
+        QVERIFY(again.start({}, env));
+        QTRY_VERIFY_WITH_TIMEOUT(listening(again), 20000);
+        // Shown once: by the time the instance listens, a window opened at launch is mapped.
+        QTest::qWait(500);
+        QVERIFY(visibleWindows(kSettings).isEmpty());
+        QCOMPARE(run({QStringLiteral("--quit")}, env).exitCode, 0);
+        QVERIFY(again.process().waitForFinished(5000));
+        QCOMPARE(
+            again.lines().filter(QStringLiteral("lettrix: warning: no system tray found")).size(),
+            1);
+    }
+
     // Without a session bus, nothing is started that stays after Lettrix.
     void noSessionBusLeavesNothingBehind() {
         LettrixProcess app;

@@ -2,10 +2,12 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QSettings>
 #include <QTest>
 
-LettrixProcess::LettrixProcess(const QString& home) {
-    if (home.isEmpty()) {
+LettrixProcess::LettrixProcess(const QString& home, bool firstStart) {
+    const bool fresh = home.isEmpty();
+    if (fresh) {
         ownDir = std::make_unique<QTemporaryDir>();
         homeDir = ownDir->path();
     } else {
@@ -15,6 +17,11 @@ LettrixProcess::LettrixProcess(const QString& home) {
                                QStringLiteral("data"), QStringLiteral("cache")})
         QDir(homeDir).mkpath(sub);
     QFile::setPermissions(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (fresh && !firstStart) {
+        QSettings settings(configDir() + QStringLiteral("/Lettrix/Lettrix.conf"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("LTRX.noTrayNoticeShown"), true);
+    }
 }
 
 LettrixProcess::~LettrixProcess() {

@@ -11,8 +11,11 @@
 // of its own and all log channels on. Its log lines are kept for the test to read.
 class LettrixProcess {
 public:
-    // `home` is shared when given, so that two processes see the same user.
-    explicit LettrixProcess(const QString& home = QString());
+    // `home` is shared when given, so that two processes see the same user. A new home
+    // records that the no-tray notice was shown: the display has no tray, and the
+    // settings window would open over the test's own windows. With `firstStart` it is
+    // left empty, as on a user's first start.
+    explicit LettrixProcess(const QString& home = QString(), bool firstStart = false);
     ~LettrixProcess();
 
     QString home() const { return homeDir; }

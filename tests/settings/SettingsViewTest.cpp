@@ -123,6 +123,28 @@ private slots:
         QCOMPARE(w.view->size(), QSize(480, 360));
     }
 
+    // A notice sits above the pages; the window grows by it and the pages keep their
+    // height, and without it everything is as before.
+    void noticeAboveThePages() {
+        Window w;
+        const int pagesHeight = w.view->tabs()->height();
+        QCOMPARE(w.view->notice(), QString());
+        const QString text = QStringLiteral(
+            "A sentence long enough to wrap onto a second line in a window that is four "
+            "hundred and eighty pixels wide, as the one about the missing tray does.");
+        w.view->setNotice(text);
+        QCOMPARE(w.view->notice(), text);
+        QCOMPARE(w.view->width(), 480);
+        QVERIFY2(w.view->height() > 360 + 30, qPrintable(QString::number(w.view->height())));
+        QTRY_COMPARE(w.view->tabs()->height(), pagesHeight);
+        QVERIFY(w.view->tabs()->geometry().top() > 30);
+
+        w.view->setNotice(QString());
+        QCOMPARE(w.view->notice(), QString());
+        QCOMPARE(w.view->size(), QSize(480, 360));
+        QTRY_COMPARE(w.view->tabs()->geometry(), QRect(0, 0, 480, pagesHeight));
+    }
+
     void generalPageTexts() {
         Window w;
         QStringList texts;

@@ -1,0 +1,34 @@
+#include "NoTrayNotice.h"
+
+#include "app/AppDelegate.h"
+#include "app/UserWarning.h"
+#include "settings/SettingsView.h"
+
+#include <QSettings>
+#include <QSystemTrayIcon>
+
+namespace NoTrayNotice {
+
+QString text() {
+    return QStringLiteral(
+        "No system tray was found, so Lettrix has no icon on this desktop. Its shortcut "
+        "still captures text. To open this window again, pick Settings from Lettrix's "
+        "entry in the application menu, or run lettrix --settings.");
+}
+
+void check(AppDelegate& delegate) {
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    warnUser(QStringLiteral("no system tray found: Lettrix has no icon or menu; run "
+                            "'lettrix --settings' for its settings, 'lettrix --quit' to end it"));
+    QSettings settings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"));
+    if (settings.value(shownKey).toBool())
+        return;
+    settings.setValue(shownKey, true);
+    settings.sync();
+    delegate.openSettings();
+    if (SettingsView* view = delegate.settings())
+        view->setNotice(text());
+}
+
+} // namespace NoTrayNotice
