@@ -43,6 +43,10 @@ grep -qxF 'Exec="/opt/lettrix/bin/lettrix"' "$work/stage/opt/lettrix/share/appli
 # Start from the desktop entry with nothing but what a session provides.
 home="$work/home"
 mkdir -p "$home/run" && chmod 700 "$home/run"
+# This display has no tray: the first start would open the settings window by itself,
+# and the Settings action below would prove nothing.
+mkdir -p "$home/.config/Lettrix"
+printf '[General]\nLTRX.noTrayNoticeShown=true\n' >"$home/.config/Lettrix/Lettrix.conf"
 # Only the recogniser's debug lines are turned on, to see when it has warmed up.
 log="$work/log"
 env -i DISPLAY="$DISPLAY" HOME="$home" XDG_RUNTIME_DIR="$home/run" PATH=/usr/bin:/bin \
@@ -103,6 +107,7 @@ xdotool key Escape
 
 # xdotool reads WM_NAME, where the title's dash arrives mangled, so the pattern skips it.
 settings() { xdotool search --onlyvisible --name '^Lettrix .* Settings$' 2>/dev/null | wc -l; }
+[[ $(settings) -eq 0 ]] || fail "the settings window was open before the Settings action"
 action settings
 for _ in $(seq 1 100); do
   [[ $(settings) -ge 1 ]] && break
