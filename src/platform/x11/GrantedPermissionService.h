@@ -9,6 +9,7 @@ class GrantedPermissionService : public PermissionService {
 public:
     bool preflightScreenCapture() override { return true; }
     bool requestScreenCapture() override { return true; }
+    Access screenCaptureAccess() override { return Access::NotNeeded; }
 };
 
 } // namespace platform

@@ -1,0 +1,94 @@
+#include "PortalPermissionService.h"
+
+#include "common/Log.h"
+#include "platform/wayland/PortalBus.h"
+#include "platform/wayland/PortalHostRegistry.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QMap>
+#include <QStringList>
+
+namespace platform {
+
+namespace {
+
+// The store's table and entry for screenshots, as the Screenshot portal uses them.
+const QString kTable = QStringLiteral("screenshot");
+const QString kId = QStringLiteral("screenshot");
+const QString kNotFound = QStringLiteral("org.freedesktop.portal.Error.NotFound");
+
+// The page polls once a second; a store that hangs must not freeze it.
+constexpr int kStoreTimeoutMs = 1000;
+
+using AppPermissions = QMap<QString, QStringList>;
+
+QDBusMessage storeCall(const QString& method, const QVariantList& arguments) {
+    QDBusMessage message = QDBusMessage::createMethodCall(portal::kStoreService, portal::kStorePath,
+                                                          portal::kStoreInterface, method);
+    message.setArguments(arguments);
+    return message;
+}
+
+PermissionService::Access accessFrom(const QStringList& answer) {
+    if (answer.contains(QStringLiteral("yes")))
+        return PermissionService::Access::Allowed;
+    if (answer.contains(QStringLiteral("no")))
+        return PermissionService::Access::Denied;
+    return PermissionService::Access::NotAsked; // nothing stored, or "ask"
+}
+
+} // namespace
+
+PortalPermissionService::PortalPermissionService(QDBusConnection bus,
+                                                 std::shared_ptr<PortalHostRegistry> registry)
+    : bus(bus), registry(std::move(registry)) {
+    qDBusRegisterMetaType<AppPermissions>();
+}
+
+bool PortalPermissionService::preflightScreenCapture() {
+    return screenCaptureAccess() != Access::Denied;
+}
+
+bool PortalPermissionService::requestScreenCapture() {
+    return preflightScreenCapture();
+}
+
+PermissionService::Access PortalPermissionService::screenCaptureAccess() {
+    const QString app = registry->effectiveAppId();
+    const QDBusMessage reply =
+        bus.call(storeCall(QStringLiteral("Lookup"), {kTable, kId}), QDBus::Block, kStoreTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        if (reply.errorName() == kNotFound)
+            return Access::NotAsked;
+        qCInfo(Log::app, "portal permission store: %s", qPrintable(reply.errorMessage()));
+        return Access::Unknown;
+    }
+    if (reply.arguments().isEmpty())
+        return Access::Unknown;
+    const auto permissions =
+        qdbus_cast<AppPermissions>(reply.arguments().constFirst().value<QDBusArgument>());
+    return accessFrom(permissions.value(app));
+}
+
+bool PortalPermissionService::resetScreenCapture() {
+    const QString app = registry->effectiveAppId();
+    QDBusMessage reply = bus.call(storeCall(QStringLiteral("DeletePermission"), {kTable, kId, app}),
+                                  QDBus::Block, kStoreTimeoutMs);
+    if (reply.type() == QDBusMessage::ErrorMessage &&
+        reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod")) {
+        // Stores of the first version cannot delete one app's answer; an empty one reads
+        // as not asked.
+        reply = bus.call(
+            storeCall(QStringLiteral("SetPermission"), {kTable, false, kId, app, QStringList()}),
+            QDBus::Block, kStoreTimeoutMs);
+    }
+    if (reply.type() != QDBusMessage::ErrorMessage || reply.errorName() == kNotFound)
+        return true;
+    qCWarning(Log::app, "portal permission store: reset failed: %s",
+              qPrintable(reply.errorMessage()));
+    return false;
+}
+
+} // namespace platform
