@@ -10,6 +10,7 @@
 #include "app/UserWarning.h"
 #include "ocr/TesseractRecognizer.h"
 #include "platform/x11/DesktopServices.h"
+#include "selection/ScreenSelectionController.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -22,7 +23,13 @@ namespace {
 void carryOut(AppDelegate& delegate, CommandLine::Action action) {
     switch (action) {
     case CommandLine::Action::Capture:
-        delegate.startCapture();
+        // Given again while selecting, it cancels, as the shortcut pressed again does:
+        // on desktops where the command is the shortcut, that is the only way it can.
+        if (ScreenSelectionController* open = delegate.currentSelection();
+            open && !open->finished())
+            open->cancel();
+        else
+            delegate.startCapture();
         break;
     case CommandLine::Action::Settings:
         delegate.openSettings();

@@ -115,6 +115,10 @@ void ScreenSelectionController::installEscapeHotkey() {
     escapeHotKeyRef = hotKeyRef;
 }
 
+void ScreenSelectionController::cancel() {
+    finish(std::nullopt, true);
+}
+
 void ScreenSelectionController::releasePlatformState() {
     if (escapeHotKeyRef) {
         hotkeys.unregisterHotKey(*escapeHotKeyRef);

@@ -48,6 +48,10 @@ public:
     // Opens the selection. Once per controller.
     void begin();
 
+    // Ends the selection as Escape does, for a request from outside (the capture command
+    // given again, which stands for the shortcut where no key can be grabbed).
+    void cancel();
+
     // The overlays currently up, in display order; empty once the selection ended.
     QList<SelectionWindow*> overlayWindows() const;
     bool finished() const { return hasFinished; }

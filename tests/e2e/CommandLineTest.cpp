@@ -181,10 +181,11 @@ private slots:
         QVERIFY(pressKeys(QStringLiteral("Escape")));
         QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(kOverlay).isEmpty(), 10000);
 
-        // Again: the cancelled selection left nothing in the way.
+        // Again: the cancelled selection left nothing in the way. Given once more while
+        // selecting, the command cancels, as the shortcut does.
         QCOMPARE(run({QStringLiteral("-c")}, env).exitCode, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows(kOverlay).isEmpty(), 10000);
-        QVERIFY(pressKeys(QStringLiteral("Escape")));
+        QCOMPARE(run({QStringLiteral("--capture")}, env).exitCode, 0);
         QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(kOverlay).isEmpty(), 10000);
 
         outcome = run({QStringLiteral("--settings")}, env);
