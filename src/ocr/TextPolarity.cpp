@@ -19,6 +19,25 @@ constexpr double kMinRectangularity = 0.85;
 // wide like the letters) from passing for text on a letter-sized panel.
 constexpr double kMaxLineShare = 0.6;
 constexpr double kMaxLinesShare = 0.2;
+// The ground is taken as the lightest pixel this far around (in pixels of the prepared
+// image): wider than the strokes of bold headings at twice their size, so that letters do
+// not count as ground, yet narrow enough that the ground of a small panel is its own.
+constexpr int kGroundReach = 25;
+// Ground darker than this that holds no light text is left as it is rather than stretched;
+// ground this light already reads as white, and is left as it is too (stretching it
+// changed the engine's reading of a few letters of plain text).
+constexpr int kDarkGround = 96;
+constexpr int kWhiteEnough = 232;
+// Light text on a darker ground rises this far above it (in luminance); the light rim
+// that sharpening leaves beside dark text rises less than half as far.
+constexpr int kLightInk = 80;
+// The ground is what most pixels this far around show (in pixels of the prepared image:
+// more than twice a line's height), measured on the page reduced this many times.
+constexpr int kGroundWindow = 72;
+constexpr int kGroundStep = 4;
+// Strokes of light text up to this wide (bold text at twice its size) are told from
+// their ground.
+constexpr int kLightStroke = 11;
 
 // The luminance that half of the pixels (under mask, when given) are darker than.
 int medianLuminance(const cv::Mat& gray, const cv::Mat& mask = {}) {
@@ -64,24 +83,68 @@ void turnOver(cv::Mat& page, const cv::Mat& area, int background) {
     mapped.copyTo(page, area);
 }
 
-} // namespace
+// The ground around each pixel of page: the luminance most pixels in about kGroundWindow
+// pixels around it have (text covers less of any window than its ground does).
+cv::Mat groundOf(const cv::Mat& page) {
+    cv::Mat small;
+    const cv::Size reduced(std::max(1, page.cols / kGroundStep),
+                           std::max(1, page.rows / kGroundStep));
+    cv::resize(page, small, reduced, 0, 0, cv::INTER_AREA);
+    cv::medianBlur(small, small, kGroundWindow / kGroundStep | 1);
+    cv::Mat ground;
+    cv::resize(small, ground, page.size(), 0, 0, cv::INTER_LINEAR);
+    return ground;
+}
 
-Page darkOnLight(const cv::Mat& gray, int panelSize, int margin) {
-    Page result;
-    const int median = medianLuminance(gray);
-    result.inverted = median < kDarkPage;
-    result.background = result.inverted ? 255 - median : median;
-    result.content = cv::Rect(margin, margin, gray.cols, gray.rows);
-    result.pixels.create(gray.rows + 2 * margin, gray.cols + 2 * margin, CV_8U);
-    result.pixels.setTo(cv::Scalar::all(result.background));
-    cv::Mat page = result.pixels(result.content);
-    if (result.inverted)
-        cv::bitwise_not(gray, page);
-    else
-        gray.copyTo(page);
-    if (page.cols < panelSize || page.rows < panelSize)
-        return result;
+// Stretches every part of page so that its ground is white and its ink dark. The engine
+// binarises the page with one threshold: a mid-grey backdrop next to a white panel fell on
+// the ink's side of it, and every line on the backdrop was lost. Light text left on a
+// darker ground (a bar joined to a dark frame, too ragged to be a panel) is turned over
+// where it lies.
+void evenGround(cv::Mat& page) {
+    auto square = [](int side) {
+        return cv::getStructuringElement(cv::MORPH_RECT, cv::Size(side, side));
+    };
+    cv::Mat brightest;
+    cv::dilate(page, brightest, square(kGroundReach));
+    // The ground under light ink: the lightest pixels around once strokes of light text are
+    // gone. A light panel is no such stroke: its edge beside a black backdrop is not
+    // taken for light text.
+    cv::Mat under;
+    cv::erode(page, under, square(kLightStroke));
+    cv::dilate(under, under, square(kGroundReach));
+    cv::Mat rise;
+    cv::subtract(brightest, under, rise);
+    // Light text lies on dark ground: what most pixels around show.
+    const cv::Mat typical = groundOf(page);
+    cv::Mat lightInk, darkGround;
+    cv::compare(rise, kLightInk, lightInk, cv::CMP_GT);
+    cv::compare(typical, kDarkPage, darkGround, cv::CMP_LT);
+    lightInk &= darkGround;
 
+    // The ground under dark ink: the lightest pixels around once thin light lines are gone
+    // (sharpening leaves a thin light rim beside dark strokes; taken for the ground, it left
+    // every word in a grey box).
+    cv::Mat ground;
+    cv::erode(page, ground, square(5));
+    cv::dilate(ground, ground, square(kGroundReach));
+    cv::Mat dark;
+    cv::divide(page, ground, dark, 255.0);
+    cv::Mat lightGround;
+    cv::inRange(ground, kDarkGround, kWhiteEnough, lightGround);
+    cv::Mat grey;
+    cv::compare(typical, kWhiteEnough, grey, cv::CMP_LT);
+    lightGround &= grey;
+    cv::Mat turned;
+    cv::subtract(page, under, turned);
+    cv::divide(turned, rise, turned, 255.0);
+    cv::subtract(cv::Scalar::all(255), turned, turned);
+    dark.copyTo(page, lightGround & ~lightInk);
+    turned.copyTo(page, lightInk);
+}
+
+// Turns over every dark panel of page that holds light text (see darkOnLight).
+void turnOverPanels(cv::Mat& page, Page& result, int panelSize) {
     // Dark regions too thick to be strokes of text are panel candidates.
     cv::Mat dark;
     cv::threshold(page, dark, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
@@ -115,6 +178,27 @@ Page darkOnLight(const cv::Mat& gray, int panelSize, int margin) {
         turnOver(region, area, result.background);
         ++result.panels;
     }
+}
+
+} // namespace
+
+Page darkOnLight(const cv::Mat& gray, int panelSize, int margin) {
+    Page result;
+    const int median = medianLuminance(gray);
+    result.inverted = median < kDarkPage;
+    result.background = result.inverted ? 255 - median : median;
+    result.content = cv::Rect(margin, margin, gray.cols, gray.rows);
+    result.pixels.create(gray.rows + 2 * margin, gray.cols + 2 * margin, CV_8U);
+    result.pixels.setTo(cv::Scalar::all(result.background));
+    cv::Mat page = result.pixels(result.content);
+    if (result.inverted)
+        cv::bitwise_not(gray, page);
+    else
+        gray.copyTo(page);
+    if (page.cols >= panelSize && page.rows >= panelSize)
+        turnOverPanels(page, result, panelSize);
+    evenGround(result.pixels);
+    result.background = result.pixels.at<uchar>(0, 0);
     return result;
 }
 

@@ -20,7 +20,9 @@ struct Page {
 // other polarity that holds text clearly smaller than itself (a filled rectangle, at least
 // panelSize pixels each way) is turned over and stretched so that its ground matches the
 // page's. Light and dark panels then read alike, and a panel's edges do not come out as
-// bars.
+// bars. Last, every grey ground (a backdrop, a light panel's title bar) is stretched to
+// white and light text left on a dark ground turned over where it lies, so that one
+// threshold separates all the text from its ground.
 Page darkOnLight(const cv::Mat& gray, int panelSize, int margin);
 
 } // namespace ocr::polarity

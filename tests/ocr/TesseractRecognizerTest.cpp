@@ -275,6 +275,70 @@ private slots:
                  QStringLiteral("Delete the selected messages?\nKeep Delete"));
     }
 
+    // Light and dark panels in one region on a mid-grey backdrop: every line of every panel
+    // is read, and the text on the backdrop too.
+    void mixedPanels_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QString>("expected");
+        struct Text {
+            QRect panel; // empty: on the backdrop
+            QColor fill, ink;
+            QPoint at;
+            QString text;
+        };
+        auto draw = [](QSize size, QColor backdrop, int pixelSize, const QList<Text>& texts) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(backdrop);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(pixelSize);
+            p.setFont(font);
+            for (const Text& t : texts) {
+                if (!t.panel.isEmpty())
+                    p.fillRect(t.panel, t.fill);
+                p.setPen(t.ink);
+                p.drawText(t.at, t.text);
+            }
+            return image;
+        };
+        // As reported: one line was copied of three, under a success banner.
+        const QRect light(100, 80, 700, 200), dark(900, 300, 600, 120);
+        QTest::newRow("white and black panels on #404040, 3 lines")
+            << draw({1600, 600}, QColor(0x40, 0x40, 0x40), 24,
+                    {{light, Qt::white, Qt::black, {120, 130}, "Alpha bravo charlie delta"},
+                     {{}, {}, Qt::black, {120, 180}, "Echo foxtrot golf hotel 123"},
+                     {dark,
+                      QColor(0x10, 0x10, 0x10),
+                      QColor(0xe0, 0xe0, 0xe0),
+                      {920, 350},
+                      "India juliet kilo lima"}})
+            << "Alpha bravo charlie delta\nEcho foxtrot golf hotel 123\nIndia juliet kilo lima";
+        const QColor lightInk(0xe8, 0xe8, 0xe8), darkInk(0x24, 0x1f, 0x31);
+        QTest::newRow("light text on the backdrop, light and dark cards, 5 lines")
+            << draw({900, 300}, QColor(0x40, 0x40, 0x40), 15,
+                    {{{}, {}, lightInk, {30, 36}, "Today"},
+                     {{30, 60, 400, 96},
+                      QColor(0xf2, 0xf2, 0xf2),
+                      darkInk,
+                      {50, 92},
+                      "Weather in Lisbon"},
+                     {{}, {}, darkInk, {50, 122}, "Sunny, 24 degrees, light wind"},
+                     {{460, 170, 410, 96},
+                      QColor(0x12, 0x12, 0x12),
+                      lightInk,
+                      {480, 202},
+                      "Next alarm"},
+                     {{}, {}, lightInk, {480, 232}, "Tomorrow at 6:45 for the early train"}})
+            << "Today\nWeather in Lisbon\nSunny, 24 degrees, light wind\nNext alarm\n"
+               "Tomorrow at 6:45 for the early train";
+    }
+    void mixedPanels() {
+        QFETCH(QImage, image);
+        QFETCH(QString, expected);
+        QCOMPARE(recognize(image).value_or(QStringLiteral("<nothing>")), expected);
+    }
+
     // Nothing to read, or an awkward shape: nothing or text, in bounded time, and the
     // engine goes on working afterwards.
     void awkwardImages_data() {

@@ -128,6 +128,42 @@ private slots:
                       &darkest);
         QVERIFY2(darkest < 40, qPrintable(QString::number(darkest)));
     }
+
+    // Grey grounds come out white and all text dark, whatever it lies on: one threshold
+    // then separates the text from its ground everywhere.
+    void groundsComeOutWhite_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QRect>("text"); // a box around the text, with ground around it
+        QTest::addColumn<QRect>("ground");
+        const QRect text(40, 70, 260, 40);
+        auto on = [&](int backdrop, QRect panel, int fill, int ink) {
+            return paint(backdrop, [=](QPainter& p) {
+                if (!panel.isEmpty())
+                    p.fillRect(panel, QColor(fill, fill, fill));
+                p.setFont(font(26, false));
+                p.setPen(QColor(ink, ink, ink));
+                p.drawText(text, Qt::AlignCenter, QStringLiteral("Echo foxtrot"));
+            });
+        };
+        QTest::newRow("dark text on a mid-grey backdrop beside a white panel")
+            << on(0x40 + 0x60, QRect(360, 0, 240, 200), 255, 0) << text << QRect(0, 0, 330, 60);
+        QTest::newRow("dark text on a white panel in a #404040 backdrop")
+            << on(0x40, QRect(20, 40, 320, 100), 255, 0) << text << QRect(30, 50, 300, 16);
+    }
+    void groundsComeOutWhite() {
+        QFETCH(QImage, image);
+        QFETCH(QRect, text);
+        QFETCH(QRect, ground);
+        const ocr::polarity::Page page =
+            ocr::polarity::darkOnLight(ocr::gray::fromImage(image, 1 << 30), 20, 8);
+        const cv::Mat content = page.pixels(page.content);
+        double darkest = 0, lightest = 0;
+        cv::minMaxLoc(content(cv::Rect(text.x(), text.y(), text.width(), text.height())), &darkest);
+        QVERIFY2(darkest < 60, qPrintable(QStringLiteral("text at %1").arg(darkest)));
+        cv::minMaxLoc(content(cv::Rect(ground.x(), ground.y(), ground.width(), ground.height())),
+                      &darkest, &lightest);
+        QVERIFY2(darkest > 240, qPrintable(QStringLiteral("ground at %1").arg(darkest)));
+    }
 };
 
 QTEST_MAIN(TextPolarityTest)
