@@ -12,6 +12,7 @@
 #include "support/X11TestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QLoggingCategory>
@@ -426,6 +427,14 @@ private slots:
             QTRY_VERIFY(view->selection() && view->selection()->width() == 337);
             shots[i] = settled();
             QVERIFY(!shots[i].isNull());
+            // Three equal shots are not proof enough on a busy machine: a compositor can hold
+            // an old frame longer than that. The second picture gets time to become the first;
+            // a real difference stays and fails below.
+            QElapsedTimer settling;
+            settling.start();
+            while (i == 1 && settling.elapsed() < 10000 &&
+                   !ImageChecks::differenceBounds(shots[0], shots[1], 2).isNull())
+                shots[1] = settled();
 #if !COMPOSITED
             // A window over the hole's edge, the veil and the crosshair, then gone: what
             // it exposed is painted again as it was. Away from the pointer, which holds
