@@ -33,6 +33,14 @@ QByteArray describeEnvironment() {
 // would bury the one that matters.
 void holdMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg) {
+        // A platform named in QT_QPA_PLATFORM that Qt does not have is no missing display.
+        for (const Held& m : *held) {
+            if (m.message.startsWith(QLatin1String("Could not find the Qt platform plugin"))) {
+                std::fprintf(stderr, "lettrix: cannot start: %s\n", qUtf8Printable(m.message));
+                std::fflush(stderr);
+                ::_exit(1);
+            }
+        }
         std::fprintf(stderr, "lettrix: no X11 or Wayland display found (%s)\n",
                      describeEnvironment().constData());
         std::fflush(stderr);

@@ -143,27 +143,40 @@ private slots:
 
     void noDisplayIsOneLine_data() {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("display"); // empty: none set
-        QTest::newRow("no display set") << QStringList{} << "";
-        QTest::newRow("--capture, no display set") << QStringList{"--capture"} << "";
-        QTest::newRow("--settings, no display set") << QStringList{"--settings"} << "";
-        QTest::newRow("display that is not there") << QStringList{} << ":4095";
+        QTest::addColumn<QString>("display");  // empty: none set
+        QTest::addColumn<QString>("platform"); // QT_QPA_PLATFORM; empty: unset
+        QTest::addColumn<QString>("says");
+        const QString none = QStringLiteral("lettrix: no X11 or Wayland display found");
+        QTest::newRow("no display set") << QStringList{} << ""
+                                        << "" << none;
+        QTest::newRow("--capture, no display set") << QStringList{"--capture"} << ""
+                                                   << "" << none;
+        QTest::newRow("--settings, no display set") << QStringList{"--settings"} << ""
+                                                    << "" << none;
+        QTest::newRow("display that is not there") << QStringList{} << ":4095"
+                                                   << "" << none;
+        QTest::newRow("platform Qt does not have")
+            << QStringList{} << ""
+            << "no-such-platform"
+            << "lettrix: cannot start: Could not find the Qt platform plugin";
     }
     void noDisplayIsOneLine() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, display);
+        QFETCH(QString, platform);
+        QFETCH(QString, says);
         LettrixProcess home;
         QProcessEnvironment env = withoutDisplay(home.environment());
         if (!display.isEmpty())
             env.insert(QStringLiteral("DISPLAY"), display);
+        if (!platform.isEmpty())
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         const Outcome outcome = run(arguments, env);
         QVERIFY2(!outcome.crashed, qPrintable(outcome.err));
         QCOMPARE(outcome.exitCode, 1);
         const QStringList lines = outcome.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(
-            lines.first().startsWith(QStringLiteral("lettrix: no X11 or Wayland display found")),
-            qPrintable(lines.first()));
+        QVERIFY2(lines.first().startsWith(says), qPrintable(lines.first()));
         if (!display.isEmpty())
             QVERIFY(lines.first().contains(display));
     }
