@@ -1,33 +1,28 @@
 #include "common/AppVersion.h"
+#include "common/ImageFile.h"
 #include "ocr/ReadText.h"
 #include "ocr/TesseractRecognizer.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
-#include <QImageReader>
-#include <QStringList>
+#include <QString>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <tesseract/baseapi.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int kBadInput = 2;
 constexpr int kNoText = 1;
-// Larger input on standard input is not a screen image.
-constexpr qint64 kMaxInputBytes = 256LL * 1024 * 1024;
-// Decoded images may take this much memory; a larger one is refused before any pixel is
-// read. Recognition itself works on at most 40 megapixels.
-constexpr int kMaxDecodedMegabytes = 256;
 
 const char* const kUsage =
     "Usage: lettrix-ocr [OPTION]... IMAGE...\n"
     "Print the text in each IMAGE as Lettrix would copy it to the clipboard.\n"
-    "IMAGE is a PNG or JPEG file (other formats Qt reads work too), or - for an image\n"
-    "on standard input.\n"
+    "IMAGE is a PNG, JPEG, BMP, TIFF or WebP file (TIFF and WebP where Qt's plugins for\n"
+    "them are installed), a pipe, or - for an image on standard input.\n"
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
@@ -37,7 +32,7 @@ const char* const kUsage =
     "separated by an empty line.\n"
     "\n"
     "Exit status: 0 when every image gave text, 1 when an image gave none, 2 when an image\n"
-    "could not be read or the arguments are wrong.\n";
+    "could not be read or was cut short, or the arguments are wrong.\n";
 
 void complain(const QString& message) {
     fprintf(stderr, "lettrix-ocr: %s\n", qUtf8Printable(message));
@@ -79,55 +74,49 @@ private:
     int saved = -1;
 };
 
-struct Loaded {
-    QImage image;
-    QString problem;
-};
-
-Loaded decode(QIODevice& device) {
-    const QuietStderr quiet;
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead())
-        return {{}, QStringLiteral("not an image (PNG or JPEG expected)")};
-    const QSize size = reader.size();
-    QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-        const int bits = reader.imageFormat() == QImage::Format_Invalid
-                             ? 32
-                             : int(QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel());
-        if (size.isValid() && qint64(size.width()) * size.height() * bits / 8 > limitBytes) {
-            return {{},
-                    QStringLiteral("image too large (%1 × %2 pixels)")
-                        .arg(size.width())
-                        .arg(size.height())};
-        }
-        return {{}, QStringLiteral("unreadable image (%1)").arg(reader.errorString())};
-    }
-    return {image, {}};
+// The length of the UTF-8 sequence at data[at] when it is a valid one, else 0.
+int utf8Length(const QByteArray& data, qsizetype at) {
+    const auto lead = uchar(data[at]);
+    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || at + length > data.size())
+        return 0;
+    const QByteArray sequence = data.mid(at, length);
+    const QString decoded = QString::fromUtf8(sequence);
+    if (decoded.contains(QChar::ReplacementCharacter) || decoded.toUtf8() != sequence)
+        return 0;
+    return length;
 }
 
-Loaded load(const QString& path) {
-    QFile file;
-    if (path == QLatin1String("-")) {
-        if (!file.open(stdin, QIODevice::ReadOnly))
-            return {{}, QStringLiteral("cannot read: %1").arg(file.errorString())};
-        QByteArray data = file.read(kMaxInputBytes + 1);
-        if (data.size() > kMaxInputBytes)
-            return {{}, QStringLiteral("input too large")};
-        if (data.isEmpty())
-            return {{}, QStringLiteral("empty input")};
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        return decode(buffer);
+// A file name as messages show it: as it is when it is plain text, else in double quotes
+// with its control characters and the bytes that are not UTF-8 escaped, so that no name
+// can forge a message line of its own or steer the terminal.
+QString shown(const QByteArray& name) {
+    QString escaped;
+    bool plain = true;
+    for (qsizetype at = 0; at < name.size();) {
+        const auto byte = uchar(name[at]);
+        const int length = byte >= 0x80 ? utf8Length(name, at) : 1;
+        const QString character = length > 0 ? QString::fromUtf8(name.mid(at, length)) : QString();
+        const bool control = length == 0 || byte < 0x20 || byte == 0x7f ||
+                             (length == 2 && character[0].unicode() < 0xa0);
+        if (byte == '\n' || byte == '\t' || byte == '\r') {
+            escaped += byte == '\n'   ? QLatin1String("\\n")
+                       : byte == '\t' ? QLatin1String("\\t")
+                                      : QLatin1String("\\r");
+        } else if (control) {
+            for (qsizetype i = at; i < at + std::max(length, 1); ++i)
+                escaped +=
+                    QStringLiteral("\\x%1").arg(uint(uchar(name[i])), 2, 16, QLatin1Char('0'));
+        } else if (byte == '"' || byte == '\\') {
+            escaped += QLatin1Char('\\');
+            escaped += QLatin1Char(char(byte));
+        } else {
+            escaped += character;
+        }
+        plain = plain && !control && byte >= 0x20;
+        at += std::max(length, 1);
     }
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, QStringLiteral("cannot open: %1").arg(file.errorString())};
-    if (file.size() == 0)
-        return {{}, QStringLiteral("empty file")};
-    return decode(file);
+    return plain ? QString::fromUtf8(name) : QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
 } // namespace
@@ -135,29 +124,30 @@ Loaded load(const QString& path) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(messageFilter);
-    QImageReader::setAllocationLimit(kMaxDecodedMegabytes);
 
-    QStringList paths;
+    // Names are kept as the bytes they are: a file's name need not be UTF-8.
+    std::vector<QByteArray> paths;
     bool optionsEnded = false;
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    for (const QString& argument : arguments) {
-        if (optionsEnded || argument == QLatin1String("-") || !argument.startsWith('-')) {
-            paths << argument;
-        } else if (argument == QLatin1String("--")) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (optionsEnded || argument == "-" || !argument.startsWith('-')) {
+            paths.push_back(argument);
+        } else if (argument == "--") {
             optionsEnded = true;
-        } else if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
+        } else if (argument == "-h" || argument == "--help") {
             fputs(kUsage, stdout);
             return 0;
-        } else if (argument == QLatin1String("-V") || argument == QLatin1String("--version")) {
+        } else if (argument == "-V" || argument == "--version") {
             printf("lettrix-ocr %s (Tesseract %s)\n", qPrintable(AppVersion::marketing()),
                    tesseract::TessBaseAPI::Version());
             return 0;
         } else {
-            complain(QStringLiteral("unknown option '%1'; try 'lettrix-ocr --help'").arg(argument));
+            complain(QStringLiteral("unknown option '%1'; try 'lettrix-ocr --help'")
+                         .arg(shown(argument)));
             return kBadInput;
         }
     }
-    if (paths.isEmpty()) {
+    if (paths.empty()) {
         complain(QStringLiteral("no image given; try 'lettrix-ocr --help'"));
         return kBadInput;
     }
@@ -165,20 +155,33 @@ int main(int argc, char** argv) {
     const std::unique_ptr<ocr::TextRecognizer> recognizer = ocr::makeDefaultRecognizer();
     int status = 0;
     bool printedBefore = false;
-    for (const QString& path : paths) {
-        const QString name = path == QLatin1String("-") ? QStringLiteral("(standard input)") : path;
-        const Loaded loaded = load(path);
-        if (!loaded.problem.isEmpty()) {
+    for (const QByteArray& path : paths) {
+        const bool standardInput = path == "-";
+        const QString name = standardInput ? QStringLiteral("(standard input)") : shown(path);
+        imagefile::Decoded loaded;
+        {
+            const QuietStderr quiet;
+            loaded =
+                standardInput ? imagefile::readStream(STDIN_FILENO) : imagefile::readFile(path);
+        }
+        if (loaded.image.isNull()) {
             complain(name + QStringLiteral(": ") + loaded.problem);
             status = std::max(status, kBadInput);
             continue;
         }
         const std::optional<QString> text = ocr::readText(*recognizer, loaded.image);
-        if (!text) {
+        if (!loaded.problem.isEmpty()) {
+            // What could be read of a damaged image is printed, but the damage is said and
+            // the status shows it, whether any text was read or not.
+            complain(name + QStringLiteral(": ") + loaded.problem +
+                     QStringLiteral(", only its first part was read"));
+            status = std::max(status, kBadInput);
+        } else if (!text) {
             complain(name + QStringLiteral(": Recognition failed"));
             status = std::max(status, kNoText);
-            continue;
         }
+        if (!text)
+            continue;
         if (printedBefore)
             fputs("\n", stdout);
         fputs(qUtf8Printable(*text + QLatin1Char('\n')), stdout);

@@ -2,11 +2,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -31,6 +37,21 @@ Run tool(const QStringList& arguments, const QByteArray& input = {}) {
     }
     if (process.exitStatus() != QProcess::NormalExit)
         return {-3, {}, QStringLiteral("crashed")};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The tool run by sh -c script, with the tool as $0 and arguments as $1...: for names that
+// QProcess cannot pass, bytes that are not UTF-8.
+Run shell(const QString& script, const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  QStringList{"-c", script, QStringLiteral(LETTRIX_OCR_TOOL)} + arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-2, {}, QStringLiteral("timed out")};
+    }
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }
@@ -203,9 +224,21 @@ private slots:
         QTest::newRow("empty") << "empty.png" << QByteArray("") << "empty file";
         QTest::newRow("not an image")
             << "notes.png" << QByteArray("just some text\n") << "not an image";
+        const QByteArray jpeg = encoded(textImage({"Cut short"}), "JPEG");
         QTest::newRow("truncated PNG")
-            << "cut.png" << png.left(png.size() / 3) << "unreadable image";
-        QTest::newRow("header only") << "header.png" << png.left(40) << "unreadable image";
+            << "cut.png" << png.left(png.size() / 3) << "truncated image";
+        QTest::newRow("header only") << "header.png" << png.left(40) << "truncated image";
+        // The JPEG decoder never said which pixel format it would have given.
+        QTest::newRow("JPEG start of image only")
+            << "start.jpg" << QByteArray("\xff\xd8", 2) << "truncated image";
+        QTest::newRow("JPEG cut before its frame header")
+            << "frameless.jpg" << jpeg.left(20) << "truncated image";
+        QTest::newRow("SVG") << "drawing.svg"
+                             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                                           "height=\"10\"><rect width=\"5\" height=\"5\"/></svg>")
+                             << "SVG is not read";
+        QTest::newRow("GIF") << "anim.gif" << QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14)
+                             << "not an image";
         QTest::newRow("zero-sized PNG")
             << "zero.png" << flatPng(0, 0, 8, 2, 255) << "unreadable image";
         QTest::newRow("rows missing")
@@ -227,6 +260,147 @@ private slots:
                  qPrintable(run.err));
         QCOMPARE(run.err.count('\n'), 1);
         QVERIFY(run.out.isEmpty());
+    }
+
+    // An SVG that draws a local file in must not get it read: SVG is refused outright.
+    void svgDoesNotReadLocalFiles() {
+        const QString secret = write("secret.png", encoded(textImage({"Private words"}), "PNG"));
+        const QByteArray svg =
+            QStringLiteral("<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"420\" "
+                           "height=\"46\"><image xlink:href=\"%1\" href=\"%1\" width=\"420\" "
+                           "height=\"46\"/></svg>\n")
+                .arg(secret)
+                .toUtf8();
+        const QString path = write("look.png", svg);
+        const Run run = tool({path});
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith(QStringLiteral("lettrix-ocr: %1: SVG is not read").arg(path)),
+                 qPrintable(run.err));
+    }
+
+    // Every raster format the tool names is read; TIFF and WebP only where Qt has the
+    // plugin, and otherwise refused with a message that says so.
+    void rasterFormats_data() {
+        QTest::addColumn<QByteArray>("format");
+        for (const char* format : {"png", "jpeg", "bmp", "tiff", "webp"})
+            QTest::newRow(format) << QByteArray(format);
+    }
+    void rasterFormats() {
+        QFETCH(QByteArray, format);
+        const QImage image = textImage({"Every raster format"});
+        if (!QImageWriter::supportedImageFormats().contains(format)) {
+            QVERIFY(!QImageReader::supportedImageFormats().contains(format));
+            const QByteArray magic = format == "tiff" ? QByteArray("II*\0\x08\0\0\0", 8)
+                                                      : QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16);
+            const QString path = write("plugin." + format, magic + QByteArray(64, '\0'));
+            const Run run = tool({path});
+            QCOMPARE(run.status, 2);
+            QVERIFY2(run.err.contains("Qt has no plugin"), qPrintable(run.err));
+            return;
+        }
+        const QString path = write("format." + format, encoded(image, format.constData()));
+        const Run run = tool({path});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QStringLiteral("Every raster format\n"));
+    }
+
+    // A JPEG cut short still decodes (the missing part grey) and a PNG does not; either way
+    // the tool says so and exits with 2, and prints what it could read.
+    void truncatedJpegWarns() {
+        const QByteArray jpeg = encoded(
+            textImage({"The first line survives", "", "", "", "", "", "", "", "Lost"}), "JPEG");
+        const QString path = write("half.jpg", jpeg.left(jpeg.size() * 2 / 3));
+        const Run run = tool({path});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.out.startsWith("The first line survives"), qPrintable(run.out));
+        QVERIFY(!run.out.contains("Lost"));
+        QVERIFY2(run.err.startsWith(QStringLiteral("lettrix-ocr: %1: truncated image").arg(path)),
+                 qPrintable(run.err));
+        QCOMPARE(run.err.count('\n'), 1);
+    }
+
+    // Pipes given as paths are read as streams to their end.
+    void pipesAreStreams_data() {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("/dev/stdin, a pipe") << false;
+        QTest::newRow("named FIFO") << true;
+    }
+    void pipesAreStreams() {
+        QFETCH(bool, fifo);
+        const QByteArray png = encoded(textImage({"Through a pipe"}), "PNG");
+        if (!fifo) {
+            const Run run = tool({"/dev/stdin"}, png);
+            QCOMPARE(run.err, QString());
+            QCOMPARE(run.status, 0);
+            QCOMPARE(run.out, QStringLiteral("Through a pipe\n"));
+            return;
+        }
+        const QString path = dir.filePath("fifo");
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QProcess process;
+        process.start(QStringLiteral(LETTRIX_OCR_TOOL), {path});
+        // Opening for writing succeeds once the tool has the FIFO open for reading.
+        int fd = -1;
+        const QByteArray fifoName = QFile::encodeName(path);
+        auto openForWriting = [&] {
+            if (fd < 0)
+                fd = ::open(fifoName.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            return fd >= 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(openForWriting(), 30000);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        QCOMPARE(::write(fd, png.constData(), size_t(png.size())), ssize_t(png.size()));
+        ::close(fd);
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()),
+                 QStringLiteral("Through a pipe\n"));
+    }
+
+    // A name that is not UTF-8 opens as the bytes it is, and messages show those bytes
+    // escaped.
+    void namesAreBytes() {
+        const QByteArray png = encoded(textImage({"Latin one"}), "PNG");
+        const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xe9.png";
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, png.constData(), size_t(png.size())), ssize_t(png.size()));
+        ::close(fd);
+        const QString script = QStringLiteral("exec \"$0\" \"$(printf '%s/caf\\351.png' \"$1\")\" "
+                                              "\"$(printf '%s/caf\\351-x.png' \"$1\")\"");
+        const Run run = shell(script, {dir.path()});
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QStringLiteral("Latin one\n"));
+        QCOMPARE(run.err, QStringLiteral("lettrix-ocr: \"%1/caf\\xe9-x.png\": cannot open: No "
+                                         "such file or directory\n")
+                              .arg(dir.path()));
+    }
+
+    // Control characters in a name cannot forge a line of their own or reach the terminal.
+    void controlCharactersAreQuoted_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("line feed") << "a\nlettrix-ocr: forged.png"
+                                   << "\"a\\nlettrix-ocr: forged.png\"";
+        QTest::newRow("escape") << "\x1b[31mred.png"
+                                << "\"\\x1b[31mred.png\"";
+        QTest::newRow("C1 control") << QString::fromUtf8("x\xc2\x9b"
+                                                         "2J.png")
+                                    << "\"x\\xc2\\x9b2J.png\"";
+    }
+    void controlCharactersAreQuoted() {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        const Run run = tool({dir.filePath(name)});
+        QCOMPARE(run.status, 2);
+        const QString prefix = dir.path() + '/';
+        QVERIFY2(run.err.startsWith(QStringLiteral("lettrix-ocr: \"") + prefix + shown.mid(1)),
+                 qPrintable(run.err));
+        QCOMPARE(run.err.count('\n'), 1);
     }
 
     void directoryIsUnreadable() {
