@@ -119,6 +119,42 @@ QString shown(const QByteArray& name) {
     return plain ? QString::fromUtf8(name) : QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+// The image at path ("-": standard input) read, its text printed after any printed
+// before; the exit status it calls for.
+int readOne(ocr::TextRecognizer& recognizer, const QByteArray& path, bool& printedBefore) {
+    const bool standardInput = path == "-";
+    const QString name = standardInput ? QStringLiteral("(standard input)") : shown(path);
+    imagefile::Decoded loaded;
+    {
+        const QuietStderr quiet;
+        loaded = standardInput ? imagefile::readStream(STDIN_FILENO) : imagefile::readFile(path);
+    }
+    if (loaded.image.isNull()) {
+        complain(name + QStringLiteral(": ") + loaded.problem);
+        return kBadInput;
+    }
+    const std::optional<QString> text = ocr::readText(recognizer, loaded.image);
+    int status = 0;
+    if (!loaded.problem.isEmpty()) {
+        // What could be read of a damaged image is printed, but the damage is said and the
+        // status shows it, whether any text was read or not.
+        complain(name + QStringLiteral(": ") + loaded.problem +
+                 QStringLiteral(", only its first part was read"));
+        status = kBadInput;
+    } else if (!text) {
+        complain(name + QStringLiteral(": Recognition failed"));
+        status = kNoText;
+    }
+    if (text) {
+        if (printedBefore)
+            fputs("\n", stdout);
+        fputs(qUtf8Printable(*text + QLatin1Char('\n')), stdout);
+        fflush(stdout);
+        printedBefore = true;
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -155,38 +191,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<ocr::TextRecognizer> recognizer = ocr::makeDefaultRecognizer();
     int status = 0;
     bool printedBefore = false;
-    for (const QByteArray& path : paths) {
-        const bool standardInput = path == "-";
-        const QString name = standardInput ? QStringLiteral("(standard input)") : shown(path);
-        imagefile::Decoded loaded;
-        {
-            const QuietStderr quiet;
-            loaded =
-                standardInput ? imagefile::readStream(STDIN_FILENO) : imagefile::readFile(path);
-        }
-        if (loaded.image.isNull()) {
-            complain(name + QStringLiteral(": ") + loaded.problem);
-            status = std::max(status, kBadInput);
-            continue;
-        }
-        const std::optional<QString> text = ocr::readText(*recognizer, loaded.image);
-        if (!loaded.problem.isEmpty()) {
-            // What could be read of a damaged image is printed, but the damage is said and
-            // the status shows it, whether any text was read or not.
-            complain(name + QStringLiteral(": ") + loaded.problem +
-                     QStringLiteral(", only its first part was read"));
-            status = std::max(status, kBadInput);
-        } else if (!text) {
-            complain(name + QStringLiteral(": Recognition failed"));
-            status = std::max(status, kNoText);
-        }
-        if (!text)
-            continue;
-        if (printedBefore)
-            fputs("\n", stdout);
-        fputs(qUtf8Printable(*text + QLatin1Char('\n')), stdout);
-        fflush(stdout);
-        printedBefore = true;
-    }
+    for (const QByteArray& path : paths)
+        status = std::max(status, readOne(*recognizer, path, printedBefore));
     return status;
 }
