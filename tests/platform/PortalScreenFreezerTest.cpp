@@ -218,6 +218,11 @@ void PortalScreenFreezerTest::reportsWhyThereIsNoPicture_data() {
                                        << "another user" << true;
     QTest::newRow("not a picture") << true << 0 << "text"
                                    << "not a picture" << true;
+    // Read the way lettrix-ocr reads files: raster formats only, and whole.
+    QTest::newRow("SVG") << true << 0 << "svg"
+                         << "not a picture" << true;
+    QTest::newRow("cut short") << true << 0 << "cut"
+                               << "not a picture" << true;
     QTest::newRow("not a local file") << true << 0 << "web"
                                       << "not a local file" << true;
     QTest::newRow("missing file") << true << 0 << "missing"
@@ -250,6 +255,17 @@ void PortalScreenFreezerTest::reportsWhyThereIsNoPicture() {
         QFile text(path);
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("not a picture\n");
+    } else if (file == QLatin1String("svg") || file == QLatin1String("cut")) {
+        QFile whole(picture);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray png = whole.readAll();
+        path = dir->filePath(file + QStringLiteral(".png"));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        written.write(file == QLatin1String("cut")
+                          ? png.left(png.size() / 2)
+                          : QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
+                                       "height=\"10\"/>"));
     } else if (file == QLatin1String("missing")) {
         path = dir->filePath(QStringLiteral("gone.png"));
     } else if (file == QLatin1String("square")) {

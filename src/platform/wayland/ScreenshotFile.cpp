@@ -1,5 +1,6 @@
 #include "ScreenshotFile.h"
 
+#include "common/ImageFile.h"
 #include "common/Log.h"
 
 #include <QFile>
@@ -70,9 +71,14 @@ ScreenshotFile ScreenshotFile::take(const QString& uri) {
     if (!read)
         return failure(QStringLiteral("%1 could not be read").arg(url.toLocalFile()));
 
-    QImage image = QImage::fromData(bytes);
-    if (image.isNull())
-        return failure(QStringLiteral("%1 is not a picture").arg(url.toLocalFile()));
+    // Read the one checked way lettrix-ocr reads files too; a picture cut short is no
+    // picture of the desktop.
+    imagefile::Decoded decoded = imagefile::decode(bytes);
+    if (decoded.image.isNull() || !decoded.problem.isEmpty()) {
+        return failure(
+            QStringLiteral("%1 is not a picture (%2)").arg(url.toLocalFile(), decoded.problem));
+    }
+    QImage image = std::move(decoded.image);
 
     struct stat now {};
     if (::lstat(path.constData(), &now) != 0 || !sameFile(before, now) ||
