@@ -38,8 +38,9 @@ deb: deps
 	cmake -S . -B $(DEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DLETTRIX_BUILD_TESTS=OFF -DLETTRIX_BUILD_BENCH=OFF
 	cmake --build $(DEB_DIR) -j $(JOBS)
+	rm -f $(DEB_DIR)/lettrix_*.deb
 	cd $(DEB_DIR) && cpack
-	@echo "Install it with: sudo apt install ./$$(ls -t $(DEB_DIR)/lettrix_*.deb | head -n 1)"
+	@echo "Install it with: sudo apt install ./$$(ls $(DEB_DIR)/lettrix_*.deb)"
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
