@@ -38,7 +38,10 @@ constexpr int kPieceRowHeights = 10;
 // user's languages lack: English reads German at 80-93 and French at 83-94 (about 87 and
 // 91 over a paragraph), clean English at 95-97.
 constexpr double kSure = 94;
-// The Latin-script languages whose models are tried for accented letters.
+// The model of every language written in Latin letters, which reads the accented letters
+// of all of them (Debian's tesseract-ocr-script-latn); without it, the Latin-script
+// languages whose own models are tried instead.
+const QString kAllLatin = QStringLiteral("Latin");
 const QStringList kAccented = {QStringLiteral("deu"), QStringLiteral("fra")};
 
 } // namespace
@@ -264,8 +267,10 @@ void PageRecognition::reReadAccentedProse() {
         if (!home.split(QLatin1Char('+')).contains(language))
             accented << language;
     }
+    // A line the user's languages made no sense of counts too: script detection found
+    // no other script in it, and Polish or Czech read in English looks foreign.
     auto isHomeProse = [this](const Line& line) {
-        return line.model == home && !engine::looksForeign(line) && engine::isProse(line);
+        return line.model == home && engine::isProse(line);
     };
     cv::Rect prose;
     int proseCharacters = 0;
@@ -279,9 +284,14 @@ void PageRecognition::reReadAccentedProse() {
     }
     // Mostly prose, and not all of it read surely.
     if (proseCharacters * 2 < characters || proseWeighted >= kSure * proseCharacters ||
-        prose.area() <= 0 || accented.isEmpty())
+        prose.area() <= 0)
         return;
-    tesseract::TessBaseAPI* other = models.model(accented.join('+'));
+    QString name = kAllLatin;
+    tesseract::TessBaseAPI* other = models.model(name);
+    if (!other && !accented.isEmpty()) {
+        name = accented.join('+');
+        other = models.model(name);
+    }
     if (!other)
         return;
     const std::vector<Line> again = reader.read(
@@ -293,7 +303,7 @@ void PageRecognition::reReadAccentedProse() {
             if (engine::verticalOverlap(better.box, line.box) > 0.5 &&
                 better.confidence > line.confidence) {
                 line = engine::merged(line, better);
-                line.model = accented.join('+');
+                line.model = name;
                 break;
             }
         }

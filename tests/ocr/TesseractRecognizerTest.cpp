@@ -155,6 +155,19 @@ private slots:
             << QStringList{"Die Größe des Fensters lässt sich jederzeit ändern.",
                            "Über die Einstellungen wählen Sie eine neue Tastenkombination.",
                            "Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich."};
+        // Other Latin-script languages, with no language set: their own letters.
+        QTest::newRow("Portuguese 14 1x")
+            << Style{sans, 14, false, 1}
+            << QStringList{"Configurações de segurança e conexão",
+                           "A informação não está disponível.", "Você já viu as opções avançadas?"};
+        QTest::newRow("Czech and Polish 13 1x")
+            << Style{sans, 13, false, 1}
+            << QStringList{"Nastavení účtu a zabezpečení", "Soubor byl úspěšně uložen.",
+                           "Ustawienia prywatności i bezpieczeństwa"};
+        QTest::newRow("Nordic dark 14 2x")
+            << Style{sans, 14, true, 2}
+            << QStringList{"Rødgrød med fløde på æblekage.", "Hyvää päivää, äiti ja isä.",
+                           "Växjö är en stad i Småland."};
         QTest::newRow("Simplified Chinese 14 1x")
             << Style{"Noto Sans CJK SC", 14, false, 1}
             << QStringList{"这个程序可以复制屏幕上任何位置的文字。",
