@@ -1,6 +1,6 @@
 // How fast the selection overlays appear and follow the pointer on a 4K display.
 // Runs itself under a 3840x2160 Xvfb when the current display is smaller.
-#include "platform/Compositor.h"
+#include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11CursorService.h"
 #include "platform/x11/X11HotkeyService.h"
 #include "platform/x11/X11OverlaySurfaces.h"
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
                 }())));
     std::printf("display %dx%d at %.0fx, compositor running: %s\n", screen->geometry().width(),
                 screen->geometry().height(), screen->devicePixelRatio(),
-                platform::compositorRunning() ? "yes" : "no");
+                platform::x11::compositorRunning() ? "yes" : "no");
 
     {
         // A desktop has drawn every pixel of its screen long before a selection; a fresh

@@ -61,7 +61,7 @@ AppDelegate::AppDelegate(platform::PlatformServices services,
                          std::unique_ptr<ocr::TextRecognizer> recognizer)
     : services(std::move(services)),
       hotkeyManager(std::make_unique<HotkeyManager>(*this->services.hotkeys)),
-      bannerManager(std::make_unique<BannerManager>()),
+      bannerManager(std::make_unique<BannerManager>(this->services.compositorRunning)),
       ocrService(std::make_unique<ocr::OCRService>(std::move(recognizer))) {}
 
 AppDelegate::~AppDelegate() = default;

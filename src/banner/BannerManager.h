@@ -14,8 +14,8 @@ class BannerManager {
 public:
     static constexpr int dismissDelayMs = 1600;
 
-    // compositorRunning is handed to the window; empty means ask the display.
-    explicit BannerManager(std::function<bool()> compositorRunning = {});
+    // compositorRunning is handed to the window (see BannerWindow).
+    explicit BannerManager(std::function<bool()> compositorRunning);
     ~BannerManager();
 
     void show(const QString& emoji, const QString& message, const QColor& tint);

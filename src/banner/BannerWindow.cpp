@@ -3,7 +3,6 @@
 #include "banner/BannerContent.h"
 #include "banner/BannerPlacement.h"
 #include "common/Log.h"
-#include "platform/Compositor.h"
 
 #include <QBitmap>
 #include <QCursor>
@@ -24,9 +23,8 @@ BannerWindow::BannerWindow(std::function<bool()> compositorRunning)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
                            Qt::Tool | Qt::WindowTransparentForInput),
-      compositorRunning(compositorRunning ? std::move(compositorRunning)
-                                          : platform::compositorRunning),
-      state(new BannerState(this)), content(new BannerContent(state, this)),
+      compositorRunning(std::move(compositorRunning)), state(new BannerState(this)),
+      content(new BannerContent(state, this)),
       fade(new QPropertyAnimation(this, "windowOpacity", this)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -49,7 +47,7 @@ void BannerWindow::update(const QString& emoji, const QString& message, const QC
 void BannerWindow::present() {
     ++token;
     const bool wasVisible = isVisible();
-    applyCompositing(compositorRunning());
+    applyCompositing(compositorRunning && compositorRunning());
     positionOnActiveScreen();
     if (!wasVisible)
         setWindowOpacity(0.0);

@@ -23,7 +23,8 @@ public:
 
     // compositorRunning is asked at every presentation: opacity fades and
     // translucency need a compositing manager, and one may come or go at any time.
-    explicit BannerWindow(std::function<bool()> compositorRunning = {});
+    // Empty counts as none.
+    explicit BannerWindow(std::function<bool()> compositorRunning);
 
     using QWidget::update;
     // Emoji, then message, then tint; the content repaints with the new values.

@@ -1,16 +1,10 @@
 #include "HotkeyManager.h"
 
 #include "common/Log.h"
+#include "common/Settings.h"
 #include "platform/FourCharCode.h"
 
 #include <QPointer>
-#include <QSettings>
-
-namespace {
-QSettings userDefaults() {
-    return QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"));
-}
-} // namespace
 
 HotkeyManager::HotkeyManager(platform::HotkeyService& service, QObject* parent)
     : QObject(parent), service(service), current(loadShortcut()),
@@ -36,7 +30,7 @@ std::uint32_t HotkeyManager::carbonModifierFlags(std::uint64_t flags) {
 Shortcut HotkeyManager::loadShortcut() {
     // Anything but a readable blob (missing, another type, bad JSON) means the default;
     // the stored value is left alone until the user changes the shortcut.
-    const QVariant stored = userDefaults().value(QLatin1String(SettingsKey));
+    const QVariant stored = Settings::shortcut();
     if (stored.typeId() == QMetaType::QByteArray) {
         if (const std::optional<Shortcut> shortcut = Shortcut::fromJson(stored.toByteArray()))
             return *shortcut;
@@ -45,7 +39,7 @@ Shortcut HotkeyManager::loadShortcut() {
 }
 
 void HotkeyManager::save(const Shortcut& shortcut) {
-    userDefaults().setValue(QLatin1String(SettingsKey), shortcut.toJson());
+    Settings::setShortcut(shortcut.toJson());
 }
 
 QString HotkeyManager::friendlyError(int status, const Shortcut& shortcut) {

@@ -33,9 +33,6 @@ public:
     // The mask the hot-key service expects for these modifier flags; other bits drop.
     static std::uint32_t carbonModifierFlags(std::uint64_t flags);
 
-    // Where the shortcut is stored: QSettings("Lettrix", "Lettrix"), this key.
-    static constexpr const char* SettingsKey = "LTRX.shortcut";
-
 signals:
     // Emitted on every assignment, also when the value stays the same.
     void shortcutChanged(const Shortcut& shortcut);

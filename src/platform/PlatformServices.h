@@ -25,7 +25,9 @@ struct PlatformServices {
     std::unique_ptr<CursorService> cursor;
     // What the selection overlays are composed of, in the window system.
     std::unique_ptr<OverlaySurfaces> overlaySurfaces;
-    // Whether a compositing manager runs now (see Compositor.h); asked at every use.
+    // Whether a compositing manager runs now: only then do translucent windows and
+    // opacity fades blend with what lies beneath. Asked at every use, since one may
+    // start or stop while Lettrix runs.
     std::function<bool()> compositorRunning;
     std::unique_ptr<HotkeyService> hotkeys;
     std::unique_ptr<LoginItemService> loginItems;

@@ -1,9 +1,9 @@
 #include "SelectionView.h"
 
 #include "common/Log.h"
+#include "common/Settings.h"
 #include "common/SystemColors.h"
 #include "platform/OverlaySurface.h"
-#include "selection/Preferences.h"
 
 #include <QCursor>
 #include <QFontDatabase>
@@ -53,7 +53,7 @@ QSizeF measure(const QString& text) {
 } // namespace
 
 SelectionView::SelectionView(QSize size, QImage backdrop, QWidget* parent)
-    : QWidget(parent), dimEnabled(Preferences::dimBackground()) {
+    : QWidget(parent), dimEnabled(Settings::dimBackground()) {
     resize(size);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);

@@ -1,9 +1,9 @@
 #include "GeneralTab.h"
 
+#include "common/Settings.h"
 #include "hotkey/HotkeyManager.h"
 #include "hotkey/ShortcutRecorderField.h"
 #include "hotkey/ShortcutRecorderView.h"
-#include "selection/Preferences.h"
 #include "settings/CheckboxToggle.h"
 #include "settings/LaunchAtLoginToggle.h"
 #include "settings/SettingsLook.h"
@@ -73,8 +73,8 @@ GeneralTab::GeneralTab(HotkeyManager& hotkeyManager, platform::LoginItemService&
             &GeneralTab::showRegistrationError);
     showRegistrationError(hotkeyManager.registrationError());
 
-    dim->checkBox()->setChecked(Preferences::dimBackground());
-    connect(dim->checkBox(), &QCheckBox::toggled, this, &Preferences::setDimBackground);
+    dim->checkBox()->setChecked(Settings::dimBackground());
+    connect(dim->checkBox(), &QCheckBox::toggled, this, &Settings::setDimBackground);
 }
 
 // An empty sentence still means registration failed, so the row shows even then.

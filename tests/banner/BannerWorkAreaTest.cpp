@@ -1,6 +1,7 @@
 #include "banner/BannerManager.h"
 #include "banner/BannerWindow.h"
 #include "common/SystemColors.h"
+#include "platform/x11/X11Compositor.h"
 #include "support/X11TestSupport.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 3000, 1150));
         X11TestSupport::run(QStringLiteral("xdotool mousemove 700 300"));
         QTRY_COMPARE(QCursor::pos(), QPoint(700, 300));
-        BannerManager manager;
+        BannerManager manager(&platform::x11::compositorRunning);
         manager.show(QStringLiteral("✅"), QStringLiteral("Copied to clipboard"),
                      SystemColors::green());
         const QString info =

@@ -3,6 +3,7 @@
 #include "banner/BannerWindow.h"
 #include "banner/LogRecorder.h"
 #include "common/SystemColors.h"
+#include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11ScreenCapture.h"
 #include "support/X11TestSupport.h"
 
@@ -107,7 +108,7 @@ private slots:
         movePointer(pointer);
         QTRY_COMPARE(QCursor::pos(), pointer);
 
-        BannerManager manager;
+        BannerManager manager(&platform::x11::compositorRunning);
         manager.show(QStringLiteral("✅"), QStringLiteral("Copied to clipboard"),
                      SystemColors::green());
         BannerWindow* window = manager.window();
@@ -141,7 +142,7 @@ private slots:
 
         movePointer(QPoint(960, 900));
         QTRY_COMPARE(QCursor::pos(), QPoint(960, 900));
-        BannerManager manager;
+        BannerManager manager(&platform::x11::compositorRunning);
         manager.show(QStringLiteral("❌"), QStringLiteral("Recognition failed"),
                      SystemColors::red());
         BannerWindow* banner = manager.window();
@@ -185,7 +186,7 @@ private slots:
         QCOMPARE(visibleWindows(), before);
         QVERIFY(log.lines().isEmpty());
 
-        BannerManager manager;
+        BannerManager manager(&platform::x11::compositorRunning);
         QVERIFY(!manager.window());
         manager.show(QStringLiteral("✅"), QStringLiteral("Copied to clipboard"),
                      SystemColors::green());
@@ -213,7 +214,7 @@ private slots:
     // about 1.6 s after the second call; the first call's dismissal never runs.
     void aSecondCallPostponesTheDismissal() {
         LogRecorder log;
-        BannerManager manager;
+        BannerManager manager(&platform::x11::compositorRunning);
         manager.show(QStringLiteral("✅"), QStringLiteral("Copied to clipboard"),
                      SystemColors::green());
         QTest::qWait(500);

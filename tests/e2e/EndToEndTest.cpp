@@ -1,5 +1,6 @@
 // The whole road with the real lettrix executable under a private Xvfb with two
 // monitors: shortcut, drag, capture, recognition, clipboard and banner.
+#include "common/Settings.h"
 #include "e2e/Board.h"
 #include "e2e/Desktop.h"
 #include "e2e/LettrixProcess.h"
@@ -225,7 +226,7 @@ private slots:
         {
             QSettings settings(stored.configDir() + QStringLiteral("/Lettrix/Lettrix.conf"),
                                QSettings::IniFormat);
-            settings.setValue(QStringLiteral("LTRX.shortcut"),
+            settings.setValue(Settings::ShortcutKey,
                               QByteArray(R"({"keyCode":40,"modifierFlagsRaw":786432})"));
         }
         QVERIFY(stored.start());

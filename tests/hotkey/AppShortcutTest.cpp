@@ -1,3 +1,4 @@
+#include "common/Settings.h"
 #include "support/X11TestSupport.h"
 
 #include <QFile>
@@ -54,7 +55,7 @@ private slots:
         if (!stored.isEmpty()) {
             QSettings settings(dir.filePath(QStringLiteral("config/Lettrix/Lettrix.conf")),
                                QSettings::NativeFormat);
-            settings.setValue(QStringLiteral("LTRX.shortcut"), stored);
+            settings.setValue(Settings::ShortcutKey, stored);
         }
         QProcess app;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

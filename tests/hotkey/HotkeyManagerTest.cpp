@@ -1,5 +1,6 @@
 #include "hotkey/HotkeyManager.h"
 
+#include "common/Settings.h"
 #include "fakes/FakePlatform.h"
 #include "platform/FourCharCode.h"
 #include "platform/XkbKeymapLayout.h"
@@ -25,12 +26,8 @@ const QString TakenDefault =
     QStringLiteral("⇧⌘9 is already taken by the desktop or another app. Free it up in your "
                    "desktop's keyboard shortcut settings, or pick a different combination.");
 
-QSettings settings() {
-    return QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"));
-}
-
 QVariant stored() {
-    return settings().value(QStringLiteral("LTRX.shortcut"));
+    return Settings::store().value(Settings::ShortcutKey);
 }
 
 } // namespace
@@ -53,7 +50,7 @@ private slots:
         platform::setKeyboardLayout(platform::XkbKeymapLayout::fromNames(QStringLiteral("us")));
     }
     void init() {
-        settings().remove(QStringLiteral("LTRX.shortcut"));
+        Settings::store().remove(Settings::ShortcutKey);
         fake = FakeHotkeyService();
     }
 
@@ -72,7 +69,7 @@ private slots:
     }
 
     void storedShortcutIsUsed() {
-        settings().setValue(QStringLiteral("LTRX.shortcut"), CtrlOptF1.toJson());
+        Settings::store().setValue(Settings::ShortcutKey, CtrlOptF1.toJson());
         HotkeyManager manager(fake);
         QCOMPARE(manager.shortcut(), CtrlOptF1);
     }
@@ -94,7 +91,7 @@ private slots:
     }
     void badStoredValues() {
         QFETCH(QVariant, value);
-        settings().setValue(QStringLiteral("LTRX.shortcut"), value);
+        Settings::store().setValue(Settings::ShortcutKey, value);
         const QVariant before = stored();
         QElapsedTimer timer;
         timer.start();

@@ -1,3 +1,4 @@
+#include "common/Settings.h"
 #include "hotkey/HotkeyManager.h"
 #include "platform/x11/X11HotkeyService.h"
 #include "platform/x11/X11KeyboardLayout.h"
@@ -18,10 +19,6 @@ constexpr xcb_keycode_t NineKeycode = 18;
 const QString TakenDefault =
     QStringLiteral("⇧⌘9 is already taken by the desktop or another app. Free it up in your "
                    "desktop's keyboard shortcut settings, or pick a different combination.");
-
-QSettings settings() {
-    return QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"));
-}
 
 // Another X client, as the desktop or another application would be.
 class OtherClient {
@@ -97,7 +94,7 @@ private slots:
         platform::setKeyboardLayout(std::make_shared<platform::x11::X11KeyboardLayout>());
     }
     void init() {
-        settings().remove(QStringLiteral("LTRX.shortcut"));
+        Settings::store().remove(Settings::ShortcutKey);
         triggers = 0;
         service = std::make_unique<platform::x11::X11HotkeyService>();
         makeManager();
@@ -157,17 +154,17 @@ private slots:
     }
 
     void storedBlobThatIsNotJson() {
-        settings().setValue(QStringLiteral("LTRX.shortcut"), QByteArray("\x01\x02 not json"));
+        Settings::store().setValue(Settings::ShortcutKey, QByteArray("\x01\x02 not json"));
         makeManager();
         QCOMPARE(manager->shortcut(), Shortcut::defaultShortcut());
         QCOMPARE(manager->shortcut().displayString(), QStringLiteral("⇧⌘9"));
         manager->install(manager->shortcut());
         QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
         QTRY_COMPARE(triggers, 1);
-        QCOMPARE(settings().value(QStringLiteral("LTRX.shortcut")),
+        QCOMPARE(Settings::store().value(Settings::ShortcutKey),
                  QVariant(QByteArray("\x01\x02 not json")));
         manager->updateShortcut(Shortcut{40, Shortcut::Control});
-        QCOMPARE(settings().value(QStringLiteral("LTRX.shortcut")),
+        QCOMPARE(Settings::store().value(Settings::ShortcutKey),
                  QVariant(QByteArray(R"({"keyCode":40,"modifierFlagsRaw":262144})")));
     }
 

@@ -1,4 +1,4 @@
-#include "platform/Compositor.h"
+#include "platform/x11/X11Compositor.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -50,12 +50,12 @@ class CompositorTest : public QObject {
 
 private slots:
     void followsTheSelectionOwner() {
-        QVERIFY(!platform::compositorRunning()); // Xvfb runs none
+        QVERIFY(!platform::x11::compositorRunning()); // Xvfb runs none
         FakeCompositorClient compositor;
         QVERIFY(compositor.claim());
-        QTRY_VERIFY(platform::compositorRunning());
+        QTRY_VERIFY(platform::x11::compositorRunning());
         compositor.release();
-        QTRY_VERIFY(!platform::compositorRunning());
+        QTRY_VERIFY(!platform::x11::compositorRunning());
     }
 };
 

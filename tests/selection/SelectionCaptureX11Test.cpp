@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "common/Settings.h"
 #include "fakes/FakeRecognizer.h"
 #include "platform/x11/DesktopServices.h"
 #include "selection/ScreenSelectionController.h"
@@ -51,9 +52,7 @@ private slots:
         pattern->show();
         QVERIFY(QTest::qWaitForWindowExposed(pattern.get()));
     }
-    void cleanupTestCase() {
-        QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix")).clear();
-    }
+    void cleanupTestCase() { Settings::store().clear(); }
 
     void dragIsCapturedWithoutTheOverlay_data() {
         QTest::addColumn<bool>("dim");
@@ -69,8 +68,7 @@ private slots:
         QFETCH(bool, dim);
         QFETCH(QPoint, from);
         QFETCH(QPoint, to);
-        QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"))
-            .setValue(QStringLiteral("LTRX.dimBackground"), dim);
+        Settings::store().setValue(Settings::DimBackgroundKey, dim);
         QFile::remove(AppDelegate::captureFilePath());
 
         auto recognizer = std::make_unique<FakeRecognizer>();

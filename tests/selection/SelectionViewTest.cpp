@@ -1,7 +1,7 @@
 #include "selection/SelectionView.h"
 
+#include "common/Settings.h"
 #include "common/SystemColors.h"
-#include "selection/Preferences.h"
 #include "support/OwnSettings.h"
 
 #include <QApplication>
@@ -43,11 +43,11 @@ struct Fixture {
 };
 
 void setDimBackground(std::optional<bool> value) {
-    QSettings settings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"));
+    QSettings settings = Settings::store();
     if (value)
-        settings.setValue(Preferences::dimBackgroundKey, *value);
+        settings.setValue(Settings::DimBackgroundKey, *value);
     else
-        settings.remove(Preferences::dimBackgroundKey);
+        settings.remove(Settings::DimBackgroundKey);
 }
 
 bool near(QColor actual, QColor expected, int tolerance = 3) {
@@ -86,7 +86,7 @@ private slots:
         QFETCH(std::optional<bool>, stored);
         QFETCH(bool, dim);
         setDimBackground(stored);
-        QCOMPARE(Preferences::dimBackground(), dim);
+        QCOMPARE(Settings::dimBackground(), dim);
         Fixture f;
         QCOMPARE(f.view->dimsBackground(), dim);
         // Read once per view: a change while selecting waits for the next selection.

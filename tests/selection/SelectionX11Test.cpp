@@ -1,5 +1,6 @@
-#include "platform/Compositor.h"
+#include "common/Settings.h"
 #include "platform/FourCharCode.h"
+#include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11CursorService.h"
 #include "platform/x11/X11HotkeyService.h"
 #include "platform/x11/X11OverlaySurfaces.h"
@@ -141,7 +142,7 @@ private:
     // paint into surfaces, as in the application, unless told to paint through Qt.
     void open(bool throughQt = false) {
         controller = std::make_unique<ScreenSelectionController>(
-            *hotkeys, cursor, capture, &platform::compositorRunning, DisplaySource::screens(),
+            *hotkeys, cursor, capture, &platform::x11::compositorRunning, DisplaySource::screens(),
             throughQt ? nullptr : &surfaces);
         controller->onSelection = [this](const QRectF& rect) {
             record();
@@ -181,9 +182,9 @@ private slots:
         // A compositing manager, as most desktops run: the overlays are translucent.
         compositor.start(QStringLiteral("xcompmgr"), {});
         QVERIFY2(compositor.waitForStarted(), "xcompmgr is missing (run scripts/install-deps)");
-        QTRY_VERIFY_WITH_TIMEOUT(platform::compositorRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(platform::x11::compositorRunning(), 10000);
 #else
-        QVERIFY(!platform::compositorRunning());
+        QVERIFY(!platform::x11::compositorRunning());
 #endif
     }
     void cleanupTestCase() {
@@ -378,8 +379,7 @@ private slots:
     }
     void surfaceShowsWhatQtPaints() {
         QFETCH(bool, dim);
-        QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"))
-            .setValue(QStringLiteral("LTRX.dimBackground"), dim);
+        Settings::store().setValue(Settings::DimBackgroundKey, dim);
         // Something under the veil: a black screen would hide most faults.
         const QRect area(monitors[0].topLeft() + QPoint(200, 150), QSize(900, 700));
         QImage colours(area.size(), QImage::Format_RGB32);

@@ -1,9 +1,9 @@
 #include "settings/SettingsView.h"
 
+#include "common/Settings.h"
 #include "fakes/FakePlatform.h"
 #include "hotkey/HotkeyManager.h"
 #include "hotkey/ShortcutRecorderField.h"
-#include "selection/Preferences.h"
 #include "settings/AboutTab.h"
 #include "settings/CheckboxToggle.h"
 #include "settings/GeneralTab.h"
@@ -30,10 +30,6 @@ namespace {
 // X keycodes (evdev + 8) of the keys the tests press.
 constexpr quint32 XKeyJ = 44, XKeyK = 45;
 constexpr std::uint64_t ControlOption = Shortcut::Control | Shortcut::Option;
-
-QSettings userDefaults() {
-    return QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"));
-}
 
 // A settings view on fakes, shown as a window.
 struct Window {
@@ -96,7 +92,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     }
 
-    void init() { userDefaults().clear(); }
+    void init() { Settings::store().clear(); }
 
     void tabsInOrderOpeningOnGeneral() {
         Window w;
@@ -175,7 +171,7 @@ private slots:
         Window w;
         if (!alreadyDefault)
             w.manager->updateShortcut(Shortcut{40, ControlOption});
-        userDefaults().remove(HotkeyManager::SettingsKey); // so that the store shows
+        Settings::store().remove(Settings::ShortcutKey); // so that the store shows
         const QList<platform::HotkeyService::HotKeyRef> before = [&] {
             QList<platform::HotkeyService::HotKeyRef> refs;
             for (const auto& [ref, r] : w.fakes.hotkeys->registrations)
@@ -188,7 +184,7 @@ private slots:
 
         QCOMPARE(assigned.size(), 1);
         QCOMPARE(w.manager->shortcut(), Shortcut::defaultShortcut());
-        QCOMPARE(userDefaults().value(HotkeyManager::SettingsKey).toByteArray(),
+        QCOMPARE(Settings::store().value(Settings::ShortcutKey).toByteArray(),
                  Shortcut::defaultShortcut().toJson());
         QCOMPARE(w.registered(), QList({combination(Shortcut::defaultShortcut())}));
         QVERIFY(!before.contains(w.fakes.hotkeys->registrations.begin()->first)); // anew
@@ -206,7 +202,7 @@ private slots:
         w.record(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier, XKeyK);
         QCOMPARE(w.manager->shortcut(), held);
         QCOMPARE(w.general()->recorder()->shortcut(), held);
-        QCOMPARE(userDefaults().value(HotkeyManager::SettingsKey).toByteArray(), held.toJson());
+        QCOMPARE(Settings::store().value(Settings::ShortcutKey).toByteArray(), held.toJson());
         QVERIFY(w.manager->registrationError());
         QVERIFY(w.manager->registrationError()->contains("is already taken"));
         QVERIFY(row->isVisible());
@@ -238,7 +234,7 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(bool, checked);
         if (stored.isValid())
-            userDefaults().setValue(Preferences::dimBackgroundKey, stored);
+            Settings::store().setValue(Settings::DimBackgroundKey, stored);
         Window w;
         QCheckBox* box = w.general()->dimToggle()->checkBox();
         QCOMPARE(box->isChecked(), checked);
@@ -246,10 +242,10 @@ private slots:
         // A click on the label flips it, and the file holds the new value at once.
         QTest::mouseClick(w.general()->dimToggle(), Qt::LeftButton);
         QCOMPARE(box->isChecked(), !checked);
-        const QString file = userDefaults().fileName();
+        const QString file = Settings::store().fileName();
         QSettings onDisk(file, QSettings::IniFormat);
-        QCOMPARE(onDisk.value(Preferences::dimBackgroundKey).toBool(), !checked);
-        QCOMPARE(Preferences::dimBackground(), !checked);
+        QCOMPARE(onDisk.value(Settings::DimBackgroundKey).toBool(), !checked);
+        QCOMPARE(Settings::dimBackground(), !checked);
     }
 };
 

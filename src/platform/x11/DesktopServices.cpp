@@ -1,10 +1,10 @@
 #include "DesktopServices.h"
 
-#include "platform/Compositor.h"
 #include "platform/x11/AutostartLoginItemService.h"
 #include "platform/x11/FileLockSingleInstance.h"
 #include "platform/x11/GrantedPermissionService.h"
 #include "platform/x11/ProcessRelauncher.h"
+#include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11CursorService.h"
 #include "platform/x11/X11HotkeyService.h"
@@ -24,7 +24,7 @@ PlatformServices makeDesktopServices() {
     services.screenCapture = std::make_unique<X11ScreenCapture>();
     services.cursor = std::make_unique<X11CursorService>();
     services.overlaySurfaces = std::make_unique<X11OverlaySurfaces>();
-    services.compositorRunning = &compositorRunning;
+    services.compositorRunning = &x11::compositorRunning;
     services.hotkeys = std::make_unique<x11::X11HotkeyService>();
     services.loginItems = std::make_unique<AutostartLoginItemService>();
     services.relauncher = std::make_unique<ProcessRelauncher>();

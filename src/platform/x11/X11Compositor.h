@@ -1,6 +1,6 @@
 #pragma once
 
-namespace platform {
+namespace platform::x11 {
 
 // Whether a compositing manager runs on the display. Only then do translucent
 // pixels and window opacity blend with what lies beneath; without one a window
@@ -9,4 +9,4 @@ namespace platform {
 // compositor started or stopped while the application runs is noticed.
 bool compositorRunning();
 
-} // namespace platform
+} // namespace platform::x11
