@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
 
     platform::x11::X11HotkeyService service;
     report("register + unregister a hot key (4 checked grabs)", medianMicroseconds(200, [&] {
-               platform::HotkeyService::HotKeyRef ref = 0;
-               service.registerHotKey(25, 0x300, {1, 1}, &ref);
-               service.unregisterHotKey(ref);
+               const platform::HotkeyService::Result hotkey =
+                   service.registerHotkey(25, Qt::ShiftModifier | Qt::MetaModifier);
+               service.unregisterHotkey(hotkey.ref);
            }));
     return 0;
 }

@@ -3,6 +3,7 @@
 //                         and start-up to a working shortcut
 //   bench_road --soak N   N captures in a row: memory, threads, windows and grabs
 // Prints figures; never fails on them.
+#include "common/LogContract.h"
 #include "e2e/Board.h"
 #include "e2e/Desktop.h"
 #include "e2e/LettrixProcess.h"
@@ -122,7 +123,8 @@ bool openSelection(LettrixProcess& app) {
     const int from = app.lines().size();
     if (!pressKeys(QStringLiteral("shift+super+9")))
         return false;
-    if (app.waitFor(QRegularExpression("startCapture: begin"), from, 10000) < 0)
+    if (app.waitFor(LettrixProcess::line("lettrix.app", LogContract::CaptureBegins), from, 10000) <
+        0)
         return false;
     return waitUntil([] { return !visibleWindows(QStringLiteral("Lettrix selection")).isEmpty(); },
                      10000);
@@ -241,7 +243,8 @@ void startup(int runs) {
         LettrixProcess app;
         const qint64 started = now();
         app.start();
-        const int line = app.waitFor(QRegularExpression("registered shortcut"), 0, 20000);
+        const int line = app.waitFor(
+            LettrixProcess::line("lettrix.hotkey", LogContract::RegisteredShortcut), 0, 20000);
         if (line >= 0 && app.lineTime(line) >= 0)
             toShortcut << double(app.lineTime(line) - started);
         app.waitFor(QRegularExpression("warm-up done"), 0, 20000);

@@ -1,10 +1,11 @@
 #include "AppDelegate.h"
 
-#include "app/MenuBarMenu.h"
 #include "app/PrivateFile.h"
 #include "app/SettingsWindow.h"
+#include "app/TrayMenu.h"
 #include "banner/BannerManager.h"
 #include "common/Log.h"
+#include "common/LogContract.h"
 #include "common/LogFormat.h"
 #include "common/SymbolImage.h"
 #include "common/SystemColors.h"
@@ -19,9 +20,9 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDir>
-#include <QEvent>
 #include <QImageWriter>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -37,23 +38,8 @@ using Log::seconds;
 
 const QString copiedEmoji = QStringLiteral("✅");
 const QString copiedMessage = QStringLiteral("Copied to clipboard");
-
-QByteArray describe(const QRectF& r) {
-    return QStringLiteral("(%1, %2, %3, %4)")
-        .arg(r.x())
-        .arg(r.y())
-        .arg(r.width())
-        .arg(r.height())
-        .toUtf8();
-}
-
-// A window at the normal level: one the user manages, not an overlay, banner or menu.
-bool isNormalLevel(const QWidget* w) {
-    const Qt::WindowFlags flags = w->windowFlags();
-    const Qt::WindowType type = w->windowType();
-    return (type == Qt::Window || type == Qt::Dialog) &&
-           !(flags & (Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint));
-}
+const QString failedEmoji = QStringLiteral("❌");
+const QString failedMessage = QStringLiteral("Recognition failed");
 
 } // namespace
 
@@ -66,39 +52,30 @@ AppDelegate::AppDelegate(platform::PlatformServices services,
 
 AppDelegate::~AppDelegate() = default;
 
-bool AppDelegate::applicationDidFinishLaunching() {
-    qCInfo(Log::app, "applicationDidFinishLaunching");
+bool AppDelegate::start() {
+    qCInfo(Log::app, "starting");
 
     if (const std::optional<pid_t> other = services.singleInstance->claim()) {
-        qCInfo(Log::app, "another instance already running (pid=%d) — terminating self",
+        qCInfo(Log::app, "%s (pid=%d) — ending this one", LogContract::AnotherInstanceRuns,
                int(*other));
         return false;
     }
 
-    setActivationPolicy(ActivationPolicy::Accessory);
-
     if (services.permission->preflightScreenCapture()) {
         qCInfo(Log::app, "screen recording permission: granted");
     } else {
-        qCWarning(Log::app,
-                  "screen recording permission: DENIED — opening System Settings and watching "
-                  "for grant.");
+        qCWarning(Log::app, "%s — asking for it and watching for the grant",
+                  LogContract::PermissionDenied);
         services.permission->requestScreenCapture();
         startScreenRecordingPermissionWatcher();
     }
 
-    setupStatusItem();
+    setUpTrayIcon();
 
-    QPointer<AppDelegate> weak(this);
-    hotkeyManager->onTrigger = [weak] {
-        if (weak)
-            weak->startCapture();
-    };
+    connect(hotkeyManager.get(), &HotkeyManager::triggered, this, &AppDelegate::startCapture);
     hotkeyManager->install(hotkeyManager->shortcut());
 
-    // Stands for the window-will-close observer: every close of a top-level window.
-    qApp->installEventFilter(this);
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::shutDown);
 
     // The recogniser starts on its own thread now; the banner's fonts and the overlays'
     // memory are made ready on the next turns, once the shortcut works. So the first
@@ -106,10 +83,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     ocrService->warmUp();
     QTimer::singleShot(
         0, this, [] { BannerManager::prepare(copiedEmoji, copiedMessage, SystemColors::green()); });
-    QTimer::singleShot(0, this, [weak] {
-        if (weak)
-            weak->prepareOverlays();
-    });
+    QTimer::singleShot(0, this, &AppDelegate::prepareOverlays);
     return true;
 }
 
@@ -122,31 +96,12 @@ void AppDelegate::prepareOverlays() {
     services.overlaySurfaces->prepare(pixels);
 }
 
-void AppDelegate::applicationWillTerminate() {
-    qCInfo(Log::app, "applicationWillTerminate");
+void AppDelegate::shutDown() {
+    qCInfo(Log::app, "%s", LogContract::ShuttingDown);
     hotkeyManager->uninstall();
     if (screenRecordingWatcher)
         screenRecordingWatcher->stop();
     screenRecordingWatcher.reset();
-}
-
-bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Close && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->isWindow()) {
-        QMetaObject::invokeMethod(this, &AppDelegate::windowWillClose, Qt::QueuedConnection);
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-// Runs a turn after the close, when the closing window is no longer visible.
-void AppDelegate::windowWillClose() {
-    if (policy != ActivationPolicy::Regular)
-        return;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && isNormalLevel(w))
-            return;
-    }
-    setActivationPolicy(ActivationPolicy::Accessory);
 }
 
 void AppDelegate::startScreenRecordingPermissionWatcher() {
@@ -154,18 +109,16 @@ void AppDelegate::startScreenRecordingPermissionWatcher() {
     screenRecordingWatcher = std::make_unique<QTimer>();
     screenRecordingWatcher->setInterval(1000);
     QTimer* timer = screenRecordingWatcher.get();
-    QPointer<AppDelegate> weak(this);
-    connect(timer, &QTimer::timeout, this, [weak, timer] {
-        if (!weak || !weak->services.permission->preflightScreenCapture())
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        if (!services.permission->preflightScreenCapture())
             return;
         timer->stop();
         // Not from inside the timer's own signal: the granted step frees the timer.
         QMetaObject::invokeMethod(
-            qApp,
-            [weak] {
-                qCInfo(Log::app, "screen recording permission: GRANTED — relaunching to apply");
-                if (weak)
-                    weak->screenRecordingGranted();
+            this,
+            [this] {
+                qCInfo(Log::app, "%s — relaunching to apply", LogContract::PermissionGranted);
+                screenRecordingGranted();
             },
             Qt::QueuedConnection);
     });
@@ -183,57 +136,42 @@ void AppDelegate::screenRecordingGranted() {
 void AppDelegate::relaunchSelf() {
     services.relauncher->launchNewInstance([](const std::optional<QString>& error) {
         if (error) {
-            qCWarning(Log::app, "relaunchSelf: NSWorkspace.openApplication failed: %s",
+            qCWarning(Log::app, "relaunch: starting the new instance failed: %s",
                       qUtf8Printable(*error));
         }
         QTimer::singleShot(300, Qt::PreciseTimer, qApp, [] { QCoreApplication::quit(); });
     });
 }
 
-void AppDelegate::setupStatusItem() {
-    statusItem = std::make_unique<QSystemTrayIcon>();
+void AppDelegate::setUpTrayIcon() {
+    tray = std::make_unique<QSystemTrayIcon>();
     // The viewfinder on its own coloured tile: Linux panels do not recolour a tray
     // picture to suit themselves, and a glyph in the window text colour all but
     // vanishes on a dark panel.
-    statusItem->setIcon(SymbolImage::applicationIcon());
-    statusItem->setToolTip(QStringLiteral("Lettrix"));
+    tray->setIcon(SymbolImage::applicationIcon());
+    tray->setToolTip(QStringLiteral("Lettrix"));
 
-    menuBarMenu = std::make_unique<MenuBarMenu>();
-    QPointer<AppDelegate> weak(this);
-    menuBarMenu->onCapture = [weak] {
-        if (weak)
-            weak->startCapture();
-    };
-    menuBarMenu->onPreferences = [weak] {
-        if (weak)
-            weak->openSettings();
-    };
-    menuBarMenu->onQuit = [] { QCoreApplication::quit(); };
+    trayMenu = std::make_unique<TrayMenu>();
+    connect(trayMenu.get(), &TrayMenu::captureRequested, this, &AppDelegate::startCapture);
+    connect(trayMenu.get(), &TrayMenu::settingsRequested, this, &AppDelegate::openSettings);
+    connect(trayMenu.get(), &TrayMenu::quitRequested, qApp, &QCoreApplication::quit);
 
-    statusItem->setContextMenu(menuBarMenu->menu());
-    // A click on the item opens the menu too, not only the context click.
-    connect(statusItem.get(), &QSystemTrayIcon::activated, this,
-            [weak](QSystemTrayIcon::ActivationReason reason) {
-                if (weak && reason == QSystemTrayIcon::Trigger)
-                    weak->menuBarMenu->menu()->popup(QCursor::pos());
+    tray->setContextMenu(trayMenu->menu());
+    // A click on the icon opens the menu too, not only the context click.
+    connect(tray.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    trayMenu->menu()->popup(QCursor::pos());
             });
-    // Also when no tray is there yet: Qt docks the item once one appears.
-    statusItem->show();
+    // Also when no tray is there yet: Qt docks the icon once one appears.
+    tray->show();
 
-    menuBarMenu->applyShortcut(hotkeyManager->shortcut());
-    QPointer<MenuBarMenu> menu(menuBarMenu.get());
-    QObject::disconnect(shortcutObservation);
-    shortcutObservation = connect(
-        hotkeyManager.get(), &HotkeyManager::shortcutChanged, menuBarMenu.get(),
-        [menu](const Shortcut& shortcut) {
-            if (menu)
-                menu->applyShortcut(shortcut);
-        },
-        Qt::QueuedConnection);
+    trayMenu->applyShortcut(hotkeyManager->shortcut());
+    connect(hotkeyManager.get(), &HotkeyManager::shortcutChanged, trayMenu.get(),
+            &TrayMenu::applyShortcut, Qt::QueuedConnection);
 }
 
 void AppDelegate::openSettings() {
-    setActivationPolicy(ActivationPolicy::Regular);
     if (!settingsWindow) {
         settingsWindow = std::make_unique<SettingsView>(*hotkeyManager, *services.permission,
                                                         *services.relauncher, *services.loginItems);
@@ -247,24 +185,24 @@ void AppDelegate::openSettings() {
 
 void AppDelegate::startCapture() {
     if (selectionController) {
-        qCInfo(Log::app, "startCapture: ignored — selection already in progress");
+        qCInfo(Log::app, "capture: ignored — a selection is already open");
         return;
     }
-    qCInfo(Log::app, "startCapture: begin (passive overlay)");
+    qCInfo(Log::app, "%s", LogContract::CaptureBegins);
     selectionController = std::make_unique<ScreenSelectionController>(
         *services.hotkeys, *services.cursor, *services.screenCapture, services.compositorRunning,
         DisplaySource::screens(), services.overlaySurfaces.get());
 
     QPointer<AppDelegate> weak(this);
     selectionController->onSelection = [weak](const QRectF& rect) {
-        qCInfo(Log::app, "startCapture: selection finished rect=%s", describe(rect).constData());
+        qCInfo(Log::app) << "capture: selection finished" << rect;
         if (!weak)
             return;
         weak->endSelection();
         weak->handleSelection(rect);
     };
     selectionController->onCancel = [weak] {
-        qCInfo(Log::app, "startCapture: selection cancelled");
+        qCInfo(Log::app, "%s", LogContract::SelectionCancelled);
         if (weak)
             weak->endSelection();
     };
@@ -282,17 +220,14 @@ void AppDelegate::endSelection() {
 void AppDelegate::handleSelection(const QRectF& selected) {
     const QRectF rect = selected.normalized();
     if (!(rect.width() >= 4.0 && rect.height() >= 4.0)) {
-        qCInfo(Log::app, "handleSelection: rect too small %s — ignoring",
-               describe(rect).constData());
+        qCInfo(Log::app).noquote() << LogContract::SelectionTooSmall << rect;
         return;
     }
     const double t0 = now();
     const std::optional<QImage> image = captureScreenRegion(rect);
     if (!image) {
-        qCWarning(Log::capture, "captureScreenRegion returned nil for rect=%s",
-                  describe(rect).constData());
-        bannerManager->show(QStringLiteral("❌"), QStringLiteral("Recognition failed"),
-                            SystemColors::red());
+        qCWarning(Log::capture) << "the screen gave no picture of" << rect;
+        bannerManager->show(failedEmoji, failedMessage, SystemColors::red());
         return;
     }
     qCInfo(Log::capture, "captured %ldx%ld in %ss", long(image->width()), long(image->height()),
@@ -304,7 +239,7 @@ void AppDelegate::handleSelection(const QRectF& selected) {
     QPointer<AppDelegate> weak(this);
     ocrService->recognizeText(*image, [weak, t2](std::optional<QString> text) {
         const QByteArray count =
-            text ? QByteArray::number(qint64(graphemeCount(*text))) + " chars" : "nil";
+            text ? QByteArray::number(qint64(graphemeCount(*text))) + " chars" : "no text";
         qCInfo(Log::ocr, "recognizeText: %s in %ss", count.constData(),
                seconds(now() - t2).constData());
         AppDelegate* delegate = weak.data();
@@ -358,8 +293,7 @@ void AppDelegate::report(const std::optional<QString>& text) {
         clipboard->setText(*text);
         bannerManager->show(copiedEmoji, copiedMessage, SystemColors::green());
     } else {
-        bannerManager->show(QStringLiteral("❌"), QStringLiteral("Recognition failed"),
-                            SystemColors::red());
+        bannerManager->show(failedEmoji, failedMessage, SystemColors::red());
     }
     // Recognition leaves tens of megabytes free in the allocator's per-thread heaps;
     // hand them back rather than sit on them between captures.

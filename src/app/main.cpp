@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     // connection close only once the single-instance slot is free again.
     InstanceChannel channel;
     AppDelegate delegate(platform::makeDesktopServices(), ocr::makeDefaultRecognizer());
-    if (!delegate.applicationDidFinishLaunching())
+    if (!delegate.start())
         return Launch::handToStartingInstance(request);
 
     channel.onCommand = [&delegate](CommandLine::Action action) { carryOut(delegate, action); };

@@ -1,30 +1,14 @@
 #include "HotkeyManager.h"
 
 #include "common/Log.h"
+#include "common/LogContract.h"
 #include "common/Settings.h"
-#include "platform/FourCharCode.h"
-
-#include <QPointer>
 
 HotkeyManager::HotkeyManager(platform::HotkeyService& service, QObject* parent)
-    : QObject(parent), service(service), current(loadShortcut()),
-      signature(platform::fourCharCode(QStringLiteral("LTRX"))) {}
+    : QObject(parent), service(service), current(loadShortcut()) {}
 
 HotkeyManager::~HotkeyManager() {
     uninstall();
-}
-
-std::uint32_t HotkeyManager::carbonModifierFlags(std::uint64_t flags) {
-    std::uint32_t mask = 0;
-    if (flags & Shortcut::Command)
-        mask |= platform::HotkeyService::CmdKey;
-    if (flags & Shortcut::Option)
-        mask |= platform::HotkeyService::OptionKey;
-    if (flags & Shortcut::Control)
-        mask |= platform::HotkeyService::ControlKey;
-    if (flags & Shortcut::Shift)
-        mask |= platform::HotkeyService::ShiftKey;
-    return mask;
 }
 
 Shortcut HotkeyManager::loadShortcut() {
@@ -38,22 +22,24 @@ Shortcut HotkeyManager::loadShortcut() {
     return Shortcut::defaultShortcut();
 }
 
-void HotkeyManager::save(const Shortcut& shortcut) {
-    Settings::setShortcut(shortcut.toJson());
-}
-
-QString HotkeyManager::friendlyError(int status, const Shortcut& shortcut) {
+QString HotkeyManager::friendlyError(platform::HotkeyStatus status, const Shortcut& shortcut) {
     const QString d = shortcut.displayString();
     switch (status) {
-    case platform::HotkeyService::HotKeyExists:
+    case platform::HotkeyStatus::Taken:
         return d + QStringLiteral(" is already taken by the desktop or another app. Free it up in "
                                   "your desktop's keyboard shortcut settings, or pick a different "
                                   "combination.");
-    case platform::HotkeyService::InvalidHotKey:
+    case platform::HotkeyStatus::NoSuchKey:
         return d + QStringLiteral(" isn't a valid shortcut the system can register.");
-    default:
-        return QStringLiteral("Couldn't register %1 (status %2).").arg(d).arg(status);
+    case platform::HotkeyStatus::Unavailable:
+        return QStringLiteral("Couldn't register %1: there is no window system to register it "
+                              "with.")
+            .arg(d);
+    case platform::HotkeyStatus::Ok:
+    case platform::HotkeyStatus::Refused:
+        break;
     }
+    return QStringLiteral("Couldn't register %1: the window system refused it.").arg(d);
 }
 
 void HotkeyManager::setRegistrationError(std::optional<QString> value) {
@@ -64,68 +50,62 @@ void HotkeyManager::setRegistrationError(std::optional<QString> value) {
 void HotkeyManager::install(const Shortcut& shortcut) {
     uninstall();
     const QString display = shortcut.displayString();
-    qCInfo(Log::hotkey, "installing shortcut %s", qUtf8Printable(display));
+    qCInfo(Log::hotkey, "%s %s", LogContract::InstallingShortcut, qUtf8Printable(display));
 
-    QPointer<HotkeyManager> weak(this);
-    platform::HotkeyService::HandlerRef handler = 0;
-    const int installed = service.installHandler(
-        [weak](platform::HotkeyId pressed) { return weak ? weak->handlePress(pressed) : true; },
-        &handler);
-    if (installed != platform::HotkeyService::Success) {
-        qCWarning(Log::hotkey, "InstallEventHandler failed: OSStatus=%d", installed);
-        setRegistrationError(
-            QStringLiteral("Couldn't install the hot-key event handler (status %1).")
-                .arg(installed));
+    // The handler lives no longer than this manager: the destructor removes it.
+    const platform::HotkeyService::Result handler = service.installHandler(
+        [this](platform::HotkeyService::Ref pressed) { return handlePress(pressed); });
+    if (!handler.ok()) {
+        qCWarning(Log::hotkey, "could not install the hot-key handler: %s",
+                  platform::describe(handler.status));
+        setRegistrationError(friendlyError(handler.status, shortcut));
         return;
     }
-    eventHandlerRef = handler;
+    handlerRef = handler.ref;
 
-    platform::HotkeyService::HotKeyRef key = 0;
-    const int registered = service.registerHotKey(
-        shortcut.keyCode,
-        carbonModifierFlags(shortcut.modifierFlagsRaw & Shortcut::DeviceIndependent),
-        platform::HotkeyId{signature, identifier}, &key);
-    if (registered != platform::HotkeyService::Success) {
-        qCWarning(Log::hotkey, "RegisterEventHotKey failed for %s: OSStatus=%d",
-                  qUtf8Printable(display), registered);
-        hotKeyRef.reset();
-        setRegistrationError(friendlyError(registered, shortcut));
+    const platform::HotkeyService::Result hotkey =
+        service.registerHotkey(shortcut.keyCode, shortcut.modifiers);
+    if (!hotkey.ok()) {
+        qCWarning(Log::hotkey, "%s %s: %s", LogContract::ShortcutRefused, qUtf8Printable(display),
+                  platform::describe(hotkey.status));
+        hotkeyRef.reset();
+        setRegistrationError(friendlyError(hotkey.status, shortcut));
         return;
     }
-    hotKeyRef = key;
-    qCInfo(Log::hotkey, "registered shortcut %s", qUtf8Printable(display));
+    hotkeyRef = hotkey.ref;
+    qCInfo(Log::hotkey, "%s %s", LogContract::RegisteredShortcut, qUtf8Printable(display));
     setRegistrationError(std::nullopt);
 }
 
 void HotkeyManager::uninstall() {
-    if (hotKeyRef) {
-        service.unregisterHotKey(*hotKeyRef);
-        hotKeyRef.reset();
+    if (hotkeyRef) {
+        service.unregisterHotkey(*hotkeyRef);
+        hotkeyRef.reset();
     }
-    if (eventHandlerRef) {
-        service.removeHandler(*eventHandlerRef);
-        eventHandlerRef.reset();
+    if (handlerRef) {
+        service.removeHandler(*handlerRef);
+        handlerRef.reset();
     }
 }
 
 void HotkeyManager::updateShortcut(const Shortcut& shortcut) {
     current = shortcut;
     emit shortcutChanged(current);
-    save(shortcut);
+    Settings::setShortcut(shortcut.toJson());
     install(shortcut);
 }
 
 // Every press offered to this handler counts as handled, ours or not; only ours
 // triggers, and only after the handler has returned.
-bool HotkeyManager::handlePress(platform::HotkeyId pressed) {
-    if (pressed.signature != signature || pressed.id != identifier)
+bool HotkeyManager::handlePress(platform::HotkeyService::Ref pressed) {
+    if (!hotkeyRef || pressed != *hotkeyRef)
         return true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            qCInfo(Log::hotkey, "pressed %s", qUtf8Printable(current.displayString()));
-            if (onTrigger)
-                onTrigger();
+            qCInfo(Log::hotkey, "%s %s", LogContract::ShortcutPressed,
+                   qUtf8Printable(current.displayString()));
+            emit triggered();
         },
         Qt::QueuedConnection);
     return true;

@@ -5,11 +5,10 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <optional>
 
 // Owns the system-wide capture shortcut: loads and stores it, registers it with the
-// hot-key service and calls onTrigger on the main thread for every press. Publishes
+// hot-key service and emits triggered() on the main thread for every press. Publishes
 // the current shortcut and, when registration failed, a sentence saying why.
 class HotkeyManager : public QObject {
     Q_OBJECT
@@ -18,8 +17,6 @@ public:
     // Unregisters what is still registered: the service must not keep calling into a
     // manager that is gone.
     ~HotkeyManager() override;
-
-    std::function<void()> onTrigger;
 
     Shortcut shortcut() const { return current; }
     std::optional<QString> registrationError() const { return error; }
@@ -30,26 +27,22 @@ public:
     // Makes shortcut the current one, stores it and registers it.
     void updateShortcut(const Shortcut& shortcut);
 
-    // The mask the hot-key service expects for these modifier flags; other bits drop.
-    static std::uint32_t carbonModifierFlags(std::uint64_t flags);
-
 signals:
+    // The shortcut was pressed; emitted a turn of the event loop after the press.
+    void triggered();
     // Emitted on every assignment, also when the value stays the same.
     void shortcutChanged(const Shortcut& shortcut);
     void registrationErrorChanged(const std::optional<QString>& error);
 
 private:
     static Shortcut loadShortcut();
-    static void save(const Shortcut& shortcut);
-    static QString friendlyError(int status, const Shortcut& shortcut);
+    static QString friendlyError(platform::HotkeyStatus status, const Shortcut& shortcut);
     void setRegistrationError(std::optional<QString> error);
-    bool handlePress(platform::HotkeyId pressed);
+    bool handlePress(platform::HotkeyService::Ref pressed);
 
     platform::HotkeyService& service;
     Shortcut current;
     std::optional<QString> error;
-    std::optional<platform::HotkeyService::HandlerRef> eventHandlerRef;
-    std::optional<platform::HotkeyService::HotKeyRef> hotKeyRef;
-    const std::uint32_t signature;
-    const std::uint32_t identifier = 1;
+    std::optional<platform::HotkeyService::Ref> handlerRef;
+    std::optional<platform::HotkeyService::Ref> hotkeyRef;
 };

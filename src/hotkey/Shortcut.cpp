@@ -12,59 +12,59 @@ namespace {
 struct SpecialKey {
     std::uint32_t keyCode;
     const char16_t* name;
-    char16_t menu;
+    Qt::Key key;
 };
 
 // Keys named the same on every layout.
 constexpr SpecialKey specialKeys[] = {
-    {36, u"\u21A9", 0x000D},  // Return
-    {48, u"\u21E5", 0x0009},  // Tab
-    {49, u"\u2423", 0x0020},  // Space
-    {51, u"\u232B", 0x0008},  // Delete (backspace)
-    {53, u"\u238B", 0x001B},  // Escape
-    {122, u"F1", 0xF704},     // F1
-    {120, u"F2", 0xF705},     // F2
-    {99, u"F3", 0xF706},      // F3
-    {118, u"F4", 0xF707},     // F4
-    {96, u"F5", 0xF708},      // F5
-    {97, u"F6", 0xF709},      // F6
-    {98, u"F7", 0xF70A},      // F7
-    {100, u"F8", 0xF70B},     // F8
-    {101, u"F9", 0xF70C},     // F9
-    {109, u"F10", 0xF70D},    // F10
-    {103, u"F11", 0xF70E},    // F11
-    {111, u"F12", 0xF70F},    // F12
-    {123, u"\u2190", 0xF702}, // Left
-    {124, u"\u2192", 0xF703}, // Right
-    {125, u"\u2193", 0xF701}, // Down
-    {126, u"\u2191", 0xF700}, // Up
+    {36, u"\u21A9", Qt::Key_Return},    // Return
+    {48, u"\u21E5", Qt::Key_Tab},       // Tab
+    {49, u"\u2423", Qt::Key_Space},     // Space
+    {51, u"\u232B", Qt::Key_Backspace}, // Delete (backspace)
+    {53, u"\u238B", Qt::Key_Escape},    // Escape
+    {122, u"F1", Qt::Key_F1},           // F1
+    {120, u"F2", Qt::Key_F2},           // F2
+    {99, u"F3", Qt::Key_F3},            // F3
+    {118, u"F4", Qt::Key_F4},           // F4
+    {96, u"F5", Qt::Key_F5},            // F5
+    {97, u"F6", Qt::Key_F6},            // F6
+    {98, u"F7", Qt::Key_F7},            // F7
+    {100, u"F8", Qt::Key_F8},           // F8
+    {101, u"F9", Qt::Key_F9},           // F9
+    {109, u"F10", Qt::Key_F10},         // F10
+    {103, u"F11", Qt::Key_F11},         // F11
+    {111, u"F12", Qt::Key_F12},         // F12
+    {123, u"\u2190", Qt::Key_Left},     // Left
+    {124, u"\u2192", Qt::Key_Right},    // Right
+    {125, u"\u2193", Qt::Key_Down},     // Down
+    {126, u"\u2191", Qt::Key_Up},       // Up
 };
 
 // Keys that no layout gives a character, so that they show a name instead of "?".
 constexpr SpecialKey unprintableKeys[] = {
-    {0x69, u"F13", 0},     // F13
-    {0x6B, u"F14", 0},     // F14
-    {0x71, u"F15", 0},     // F15
-    {0x6A, u"F16", 0},     // F16
-    {0x40, u"F17", 0},     // F17
-    {0x4F, u"F18", 0},     // F18
-    {0x50, u"F19", 0},     // F19
-    {0x5A, u"F20", 0},     // F20
-    {0x73, u"\u2196", 0},  // Home
-    {0x77, u"\u2198", 0},  // End
-    {0x74, u"\u21DE", 0},  // Page Up
-    {0x79, u"\u21DF", 0},  // Page Down
-    {0x75, u"\u2326", 0},  // Delete (forward)
-    {0x4C, u"\u2324", 0},  // keypad Enter
-    {0x72, u"Ins", 0},     // Insert
-    {0x80, u"PrtSc", 0},   // Print Screen
-    {0x81, u"ScrLk", 0},   // Scroll Lock
-    {0x82, u"Pause", 0},   // Pause
-    {0x47, u"NumLk", 0},   // Num Lock
-    {0x6E, u"Menu", 0},    // Menu
-    {0x4A, u"Mute", 0},    // Mute
-    {0x49, u"VolDown", 0}, // Volume Down
-    {0x48, u"VolUp", 0},   // Volume Up
+    {0x69, u"F13", Qt::Key_F13},            // F13
+    {0x6B, u"F14", Qt::Key_F14},            // F14
+    {0x71, u"F15", Qt::Key_F15},            // F15
+    {0x6A, u"F16", Qt::Key_F16},            // F16
+    {0x40, u"F17", Qt::Key_F17},            // F17
+    {0x4F, u"F18", Qt::Key_F18},            // F18
+    {0x50, u"F19", Qt::Key_F19},            // F19
+    {0x5A, u"F20", Qt::Key_F20},            // F20
+    {0x73, u"\u2196", Qt::Key_Home},        // Home
+    {0x77, u"\u2198", Qt::Key_End},         // End
+    {0x74, u"\u21DE", Qt::Key_PageUp},      // Page Up
+    {0x79, u"\u21DF", Qt::Key_PageDown},    // Page Down
+    {0x75, u"\u2326", Qt::Key_Delete},      // Delete (forward)
+    {0x4C, u"\u2324", Qt::Key_Enter},       // keypad Enter
+    {0x72, u"Ins", Qt::Key_Insert},         // Insert
+    {0x80, u"PrtSc", Qt::Key_Print},        // Print Screen
+    {0x81, u"ScrLk", Qt::Key_ScrollLock},   // Scroll Lock
+    {0x82, u"Pause", Qt::Key_Pause},        // Pause
+    {0x47, u"NumLk", Qt::Key_NumLock},      // Num Lock
+    {0x6E, u"Menu", Qt::Key_Menu},          // Menu
+    {0x4A, u"Mute", Qt::Key_VolumeMute},    // Mute
+    {0x49, u"VolDown", Qt::Key_VolumeDown}, // Volume Down
+    {0x48, u"VolUp", Qt::Key_VolumeUp},     // Volume Up
 };
 
 template <std::size_t N>
@@ -85,6 +85,28 @@ QString layoutText(std::uint32_t keyCode) {
     if (!layout || !evdev)
         return {};
     return layout->keyText(*evdev);
+}
+
+// The stored flags' bit for each modifier.
+struct StoredModifier {
+    std::uint64_t bit;
+    Qt::KeyboardModifier modifier;
+};
+constexpr StoredModifier storedModifiers[] = {
+    {0x20000, Qt::ShiftModifier},
+    {0x40000, Qt::ControlModifier},
+    {0x80000, Qt::AltModifier},
+    {0x100000, Qt::MetaModifier},
+};
+
+// The key Qt names by this text: its one printable character, upper-cased as Qt
+// names letters (unless the upper case is longer, as for ß).
+std::optional<Qt::Key> qtKeyForText(const QString& text) {
+    const QList<uint> scalars = text.toUcs4();
+    if (scalars.size() != 1 || scalars.first() <= 0x20 || !QChar::isPrint(char32_t(scalars[0])))
+        return std::nullopt;
+    const QList<uint> upper = text.toUpper().toUcs4();
+    return Qt::Key(upper.size() == 1 ? upper.first() : scalars.first());
 }
 
 // Stored values are a few dozen bytes; anything much larger is not ours to parse.
@@ -211,13 +233,13 @@ std::optional<std::uint64_t> parseUnsigned(QByteArrayView token, std::uint64_t m
 
 QString Shortcut::displayString() const {
     QString text;
-    if (modifierFlagsRaw & Control)
+    if (modifiers & Qt::ControlModifier)
         text += QChar(0x2303);
-    if (modifierFlagsRaw & Option)
+    if (modifiers & Qt::AltModifier)
         text += QChar(0x2325);
-    if (modifierFlagsRaw & Shift)
+    if (modifiers & Qt::ShiftModifier)
         text += QChar(0x21E7);
-    if (modifierFlagsRaw & Command)
+    if (modifiers & Qt::MetaModifier)
         text += QChar(0x2318);
     return text + characterFor(keyCode);
 }
@@ -233,15 +255,27 @@ QString Shortcut::characterFor(std::uint32_t keyCode) {
     return QStringLiteral("?");
 }
 
-QString Shortcut::menuKeyEquivalentFor(std::uint32_t keyCode) {
-    if (const SpecialKey* key = find(specialKeys, keyCode))
-        return QString(QChar(key->menu));
-    return layoutText(keyCode).toLower();
+QKeySequence Shortcut::keySequence() const {
+    std::optional<Qt::Key> key;
+    if (const SpecialKey* special = find(specialKeys, keyCode))
+        key = special->key;
+    else if (const std::optional<Qt::Key> typed = qtKeyForText(layoutText(keyCode)))
+        key = typed;
+    else if (const SpecialKey* unprintable = find(unprintableKeys, keyCode))
+        key = unprintable->key;
+    if (!key)
+        return {};
+    return QKeySequence(QKeyCombination(modifiers & Modifiers, *key));
 }
 
 QByteArray Shortcut::toJson() const {
+    std::uint64_t flags = 0;
+    for (const StoredModifier& m : storedModifiers) {
+        if (modifiers & m.modifier)
+            flags |= m.bit;
+    }
     return "{\"keyCode\":" + QByteArray::number(keyCode) +
-           ",\"modifierFlagsRaw\":" + QByteArray::number(qulonglong(modifierFlagsRaw)) + "}";
+           ",\"modifierFlagsRaw\":" + QByteArray::number(qulonglong(flags)) + "}";
 }
 
 std::optional<Shortcut> Shortcut::fromJson(const QByteArray& json) {
@@ -269,5 +303,10 @@ std::optional<Shortcut> Shortcut::fromJson(const QByteArray& json) {
     const auto flags = parseUnsigned(flagsText, std::numeric_limits<std::uint64_t>::max());
     if (!keyCode || !flags)
         return std::nullopt;
-    return Shortcut{std::uint32_t(*keyCode), *flags};
+    Qt::KeyboardModifiers modifiers;
+    for (const StoredModifier& m : storedModifiers) {
+        if (*flags & m.bit)
+            modifiers |= m.modifier;
+    }
+    return Shortcut{std::uint32_t(*keyCode), modifiers};
 }

@@ -1,24 +1,24 @@
 #pragma once
 
+#include "platform/KeyPositions.h"
+
 #include <QByteArray>
+#include <QKeySequence>
 #include <QMetaType>
 #include <QString>
 #include <cstdint>
 #include <optional>
 
-// A key combination: a key-position code (25 is the key carrying 9 on an ANSI
-// keyboard, whatever the layout) and modifier bits. Bits other than the four below
-// are kept and compared but mean nothing here.
+// A key combination: a key by its position on the keyboard (platform/KeyPositions.h:
+// 25 is the key carrying 9 on an ANSI keyboard, whatever the layout) and the
+// modifiers held with it. Only Shift, Control, Alt and Meta (the Super key) make up
+// shortcuts; every way in keeps just those.
 struct Shortcut {
-    static constexpr std::uint64_t Shift = 0x20000;
-    static constexpr std::uint64_t Control = 0x40000;
-    static constexpr std::uint64_t Option = 0x80000;   // Alt
-    static constexpr std::uint64_t Command = 0x100000; // Super
-    static constexpr std::uint64_t Modifiers = Shift | Control | Option | Command;
-    static constexpr std::uint64_t DeviceIndependent = 0xFFFF0000;
+    static constexpr Qt::KeyboardModifiers Modifiers{Qt::ShiftModifier | Qt::ControlModifier |
+                                                     Qt::AltModifier | Qt::MetaModifier};
 
-    std::uint32_t keyCode = 25;
-    std::uint64_t modifierFlagsRaw = Command | Shift;
+    std::uint32_t keyCode = platform::KeyPositions::Nine;
+    Qt::KeyboardModifiers modifiers{Qt::ShiftModifier | Qt::MetaModifier};
 
     static Shortcut defaultShortcut() { return {}; }
     friend bool operator==(const Shortcut&, const Shortcut&) = default;
@@ -30,14 +30,18 @@ struct Shortcut {
     // upper-cased character of the current keyboard layout; "?" when there is none.
     static QString characterFor(std::uint32_t keyCode);
 
-    // The single character a menu shows for the key (lower case for letters, the
-    // private-use characters U+F700... for arrows and function keys); empty when none.
-    static QString menuKeyEquivalentFor(std::uint32_t keyCode);
+    // The combination as Qt names it, for a menu to show next to its item: the key the
+    // current layout puts at the position, or the fixed key of a special one. Empty
+    // when Qt has no name for the key.
+    QKeySequence keySequence() const;
 
-    // Compact JSON with exactly "keyCode" and "modifierFlagsRaw", in that order.
+    // The stored form: compact JSON with exactly "keyCode" and "modifierFlagsRaw", in
+    // that order; the flags hold shift 0x20000, control 0x40000, alt 0x80000 and
+    // super 0x100000.
     QByteArray toJson() const;
     // Both members required, non-negative integers in range for their width (the
-    // whole unsigned 64-bit range for the flags); other members are ignored.
+    // whole unsigned 64-bit range for the flags); other members, and flag bits other
+    // than the four, are ignored.
     static std::optional<Shortcut> fromJson(const QByteArray& json);
 };
 

@@ -34,19 +34,6 @@ bool isModifierOnly(int key) {
     }
 }
 
-std::uint64_t modifierFlags(Qt::KeyboardModifiers modifiers) {
-    std::uint64_t flags = 0;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= Shortcut::Shift;
-    if (modifiers & Qt::ControlModifier)
-        flags |= Shortcut::Control;
-    if (modifiers & Qt::AltModifier)
-        flags |= Shortcut::Option;
-    if (modifiers & Qt::MetaModifier) // Super on X11
-        flags |= Shortcut::Command;
-    return flags;
-}
-
 } // namespace
 
 ShortcutRecorderField::ShortcutRecorderField(QWidget* parent)
@@ -123,14 +110,13 @@ void ShortcutRecorderField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     // Caps Lock, the keypad flag and anything else beyond the four modifiers drop out.
-    const std::uint64_t flags = modifierFlags(event->modifiers());
-    if (flags == 0 || !position) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & Shortcut::Modifiers;
+    if (modifiers == Qt::NoModifier || !position) {
         beep();
         return;
     }
-    currentShortcut = Shortcut{*position, flags};
-    if (onShortcutCaptured)
-        onShortcutCaptured(currentShortcut);
+    currentShortcut = Shortcut{*position, modifiers};
+    emit shortcutCaptured(currentShortcut);
     endRecording();
 }
 

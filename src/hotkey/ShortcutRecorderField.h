@@ -3,7 +3,6 @@
 #include "hotkey/Shortcut.h"
 
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 
@@ -16,10 +15,6 @@ class ShortcutRecorderField : public QWidget {
 public:
     explicit ShortcutRecorderField(QWidget* parent = nullptr);
 
-    // Called once per recording at most, with the captured shortcut (key position and
-    // only the four modifier bits), after the field shows it and before recording ends.
-    std::function<void(const Shortcut&)> onShortcutCaptured;
-
     // The shortcut shown while not recording; the owner sets it on every change.
     void setShortcut(const Shortcut& shortcut);
     Shortcut shortcut() const { return currentShortcut; }
@@ -31,6 +26,11 @@ public:
     void activate();
 
     QSize sizeHint() const override { return {200, 28}; }
+
+signals:
+    // Once per recording at most, with the captured shortcut (key position and only
+    // Shift, Control, Alt and Meta), after the field shows it and before recording ends.
+    void shortcutCaptured(const Shortcut& shortcut);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

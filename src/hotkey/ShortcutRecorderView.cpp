@@ -3,18 +3,13 @@
 #include "hotkey/HotkeyManager.h"
 #include "hotkey/ShortcutRecorderField.h"
 
-#include <QPointer>
-
 namespace ShortcutRecorderView {
 
 ShortcutRecorderField* create(HotkeyManager& manager, QWidget* parent) {
     auto* field = new ShortcutRecorderField(parent);
     field->setShortcut(manager.shortcut());
-    QPointer<HotkeyManager> weak(&manager);
-    field->onShortcutCaptured = [weak](const Shortcut& shortcut) {
-        if (weak)
-            weak->updateShortcut(shortcut);
-    };
+    QObject::connect(field, &ShortcutRecorderField::shortcutCaptured, &manager,
+                     &HotkeyManager::updateShortcut);
     QObject::connect(&manager, &HotkeyManager::shortcutChanged, field,
                      &ShortcutRecorderField::setShortcut);
     return field;

@@ -2,7 +2,7 @@
 
 #include "common/Log.h"
 #include "platform/CursorService.h"
-#include "platform/FourCharCode.h"
+#include "platform/KeyPositions.h"
 #include "platform/ScreenCapture.h"
 #include "selection/SelectionGeometry.h"
 #include "selection/SelectionWindow.h"
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t escapeKeyCode = 53;
 // Long enough for the window system to take the overlays off the screen before the
 // caller grabs it.
 constexpr int outcomeDelayMs = 80;
@@ -81,38 +80,36 @@ void ScreenSelectionController::begin() {
 }
 
 void ScreenSelectionController::installEscapeHotkey() {
-    QPointer<QObject> alive(anchor.get());
-    platform::HotkeyService::HandlerRef handlerRef = 0;
     // Every hot-key press is ours while the selection is open, the capture shortcut
-    // included: it cancels instead of starting a second capture.
-    const int installed = hotkeys.installHandler(
-        [alive, this](platform::HotkeyId) {
-            if (alive) {
-                QMetaObject::invokeMethod(
-                    alive.data(),
-                    [this] {
-                        qCInfo(Log::selection, "Carbon Escape — cancelling");
-                        finish(std::nullopt, true);
-                    },
-                    Qt::QueuedConnection);
-            }
+    // included: it cancels instead of starting a second capture. The handler is
+    // removed before the controller goes, and the cancel waits for a turn of the
+    // event loop on the anchor, which dies with the controller.
+    const platform::HotkeyService::Result handler =
+        hotkeys.installHandler([this](platform::HotkeyService::Ref) {
+            QMetaObject::invokeMethod(
+                anchor.get(),
+                [this] {
+                    qCInfo(Log::selection, "hot key pressed — cancelling");
+                    finish(std::nullopt, true);
+                },
+                Qt::QueuedConnection);
             return true;
-        },
-        &handlerRef);
-    if (installed != platform::HotkeyService::Success) {
-        qCWarning(Log::selection, "InstallEventHandler (Escape) failed: %d", installed);
+        });
+    if (!handler.ok()) {
+        qCWarning(Log::selection, "could not install the hot-key handler for Escape: %s",
+                  platform::describe(handler.status));
         return;
     }
-    escapeHandlerRef = handlerRef;
+    escapeHandlerRef = handler.ref;
 
-    platform::HotkeyService::HotKeyRef hotKeyRef = 0;
-    const platform::HotkeyId id{platform::fourCharCode(QStringLiteral("LTRXesc")), 1};
-    const int registered = hotkeys.registerHotKey(escapeKeyCode, 0, id, &hotKeyRef);
-    if (registered != platform::HotkeyService::Success) {
-        qCWarning(Log::selection, "RegisterEventHotKey (Escape) failed: %d", registered);
+    const platform::HotkeyService::Result escape =
+        hotkeys.registerHotkey(platform::KeyPositions::Escape, Qt::NoModifier);
+    if (!escape.ok()) {
+        qCWarning(Log::selection, "could not register Escape: %s",
+                  platform::describe(escape.status));
         return;
     }
-    escapeHotKeyRef = hotKeyRef;
+    escapeHotkeyRef = escape.ref;
 }
 
 void ScreenSelectionController::cancel() {
@@ -120,9 +117,9 @@ void ScreenSelectionController::cancel() {
 }
 
 void ScreenSelectionController::releasePlatformState() {
-    if (escapeHotKeyRef) {
-        hotkeys.unregisterHotKey(*escapeHotKeyRef);
-        escapeHotKeyRef.reset();
+    if (escapeHotkeyRef) {
+        hotkeys.unregisterHotkey(*escapeHotkeyRef);
+        escapeHotkeyRef.reset();
     }
     if (escapeHandlerRef) {
         hotkeys.removeHandler(*escapeHandlerRef);
@@ -140,7 +137,7 @@ void ScreenSelectionController::finish(std::optional<QRectF> rect, bool cancelle
     }
     hasFinished = true;
     qCInfo(Log::selection, "finish: cancelled=%d rect=%s windows=%ld", int(cancelled),
-           rect ? SelectionGeometry::describe(*rect).constData() : "nil", long(windows.size()));
+           rect ? SelectionGeometry::describe(*rect).constData() : "none", long(windows.size()));
 
     releasePlatformState();
 

@@ -70,8 +70,8 @@ private:
 
     std::vector<std::unique_ptr<SelectionWindow>> windows;
     bool hasFinished = false;
-    std::optional<platform::HotkeyService::HandlerRef> escapeHandlerRef;
-    std::optional<platform::HotkeyService::HotKeyRef> escapeHotKeyRef;
+    std::optional<platform::HotkeyService::Ref> escapeHandlerRef;
+    std::optional<platform::HotkeyService::Ref> escapeHotkeyRef;
     // The displays the pointer was hidden on, so that exactly those are shown again
     // even when a display went away in between.
     QList<std::uint32_t> hiddenDisplays;

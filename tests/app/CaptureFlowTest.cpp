@@ -89,7 +89,7 @@ private slots:
         QFETCH(QRectF, rect);
         QFETCH(bool, captured);
         Fixture f;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QVERIFY(f.delegate->start());
         f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("hello"); };
         f.select(rect);
         QVERIFY(!f.delegate->currentSelection());
@@ -130,7 +130,7 @@ private slots:
         QFETCH(QColor, tint);
         QFETCH(QString, clipboard);
         Fixture f;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QVERIFY(f.delegate->start());
         f.fakes.screenCapture->fail = captureFails;
         f.recognizer->respond = [recognized](const QImage&) {
             return FakeRecognizer::linesOf(recognized);
@@ -146,7 +146,7 @@ private slots:
 
     void triggerDuringSelectionIsRefused() {
         Fixture f;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QVERIFY(f.delegate->start());
         f.delegate->startCapture();
         ScreenSelectionController* first = f.delegate->currentSelection();
         QVERIFY(first);
@@ -161,7 +161,7 @@ private slots:
     // The second capture starts while the first image is still being recognised.
     void twoCapturesReportInOrder() {
         Fixture f;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QVERIFY(f.delegate->start());
         QSemaphore gate;
         f.recognizer->gate = &gate;
         int call = 0;
@@ -192,7 +192,7 @@ private slots:
         plain.close();
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(notADirectory));
         Fixture f;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QVERIFY(f.delegate->start());
         f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("still here"); };
         f.select(QRectF(0, 0, 100, 40));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("still here"));
@@ -202,7 +202,7 @@ private slots:
 
     void captureFileHoldsTheRecognisedImagePrivately() {
         Fixture f;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QVERIFY(f.delegate->start());
         f.fakes.screenCapture->fill = QColor(12, 34, 56);
         f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("x"); };
         f.select(QRectF(0, 0, 37, 21));
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(QFile::link(victim, path));
 
         Fixture f;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QVERIFY(f.delegate->start());
         f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("x"); };
         f.select(QRectF(0, 0, 30, 30));
         QTRY_COMPARE(f.presentations(), quint64(1));
@@ -245,7 +245,7 @@ private slots:
 
     void callbackAfterOwnerIsGoneDoesNothing() {
         Fixture f;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QVERIFY(f.delegate->start());
         f.delegate->startCapture();
         auto onSelection = f.delegate->currentSelection()->onSelection;
         auto onCancel = f.delegate->currentSelection()->onCancel;
@@ -259,61 +259,26 @@ private slots:
     void secondInstanceStopsBeforeAnythingElse() {
         Fixture f;
         f.fakes.singleInstance->other = 4242;
-        QVERIFY(!f.delegate->applicationDidFinishLaunching());
+        QVERIFY(!f.delegate->start());
         QCOMPARE(f.fakes.permission->preflights, 0);
         QVERIFY(f.fakes.hotkeys->handlers.empty());
         QVERIFY(f.fakes.hotkeys->registrations.empty());
-        QCOMPARE(f.delegate->activationPolicy(), AppDelegate::ActivationPolicy::Regular);
     }
 
     void launchWithoutPermissionAsksOnceAndGoesOn() {
         Fixture f;
         f.fakes.permission->granted = false;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QVERIFY(f.delegate->start());
         QCOMPARE(f.fakes.permission->requests, 1);
-        QCOMPARE(f.delegate->activationPolicy(), AppDelegate::ActivationPolicy::Accessory);
-    }
-
-    void closingSettingsReturnsToAccessory_data() {
-        QTest::addColumn<bool>("otherWindowOpen");
-        QTest::addColumn<AppDelegate::ActivationPolicy>("after");
-        QTest::newRow("last normal window") << false << AppDelegate::ActivationPolicy::Accessory;
-        QTest::newRow("another stays open") << true << AppDelegate::ActivationPolicy::Regular;
-    }
-    void closingSettingsReturnsToAccessory() {
-        QFETCH(bool, otherWindowOpen);
-        QFETCH(AppDelegate::ActivationPolicy, after);
-        Fixture f;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
-        QWidget other;
-        if (otherWindowOpen)
-            other.show();
-        f.delegate->openSettings();
-        QCOMPARE(f.delegate->activationPolicy(), AppDelegate::ActivationPolicy::Regular);
-        QWidget* settings = f.delegate->settings();
-        QVERIFY(settings && settings->isVisible());
-        settings->close();
-        QTRY_COMPARE(f.delegate->activationPolicy(), after);
-        f.delegate->openSettings();
-        QCOMPARE(f.delegate->settings(), settings);
-    }
-
-    void panelClosingWhileAccessoryChangesNothing() {
-        Fixture f;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
-        QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-        panel.show();
-        panel.close();
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-        QCOMPARE(f.delegate->activationPolicy(), AppDelegate::ActivationPolicy::Accessory);
+        QVERIFY(f.delegate->isWatchingScreenRecording());
+        QCOMPARE(f.fakes.hotkeys->registrations.size(), size_t(1));
     }
 
     void terminationIsSafeWithNothingRegistered() {
         Fixture f;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
-        f.delegate->applicationWillTerminate();
-        f.delegate->applicationWillTerminate();
+        QVERIFY(f.delegate->start());
+        f.delegate->shutDown();
+        f.delegate->shutDown();
         QVERIFY(f.fakes.hotkeys->registrations.empty());
     }
 };

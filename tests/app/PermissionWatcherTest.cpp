@@ -56,7 +56,7 @@ private slots:
 
     void grantedAtLaunchNeverWatches() {
         Fixture f(true);
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QVERIFY(f.delegate->start());
         QCOMPARE(f.fakes.permission->requests, 0);
         QVERIFY(!f.delegate->isWatchingScreenRecording());
         QTest::qWait(1200); // a watcher would have asked by now
@@ -77,7 +77,7 @@ private slots:
         Fixture f(false);
         if (launchFails)
             f.fakes.relauncher->failure = QStringLiteral("no such file");
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QVERIFY(f.delegate->start());
         QCOMPARE(f.fakes.permission->requests, 1);
         QVERIFY(f.delegate->isWatchingScreenRecording());
 
@@ -106,7 +106,7 @@ private slots:
     // A delegate that is gone by the time the grant is seen starts nothing.
     void grantAfterTheDelegateIsGoneDoesNothing() {
         auto f = std::make_unique<Fixture>(false);
-        QVERIFY(f->delegate->applicationDidFinishLaunching());
+        QVERIFY(f->delegate->start());
         FakeRelauncher* relauncher = f->fakes.relauncher;
         f->fakes.permission->granted = true;
         f->delegate.reset();

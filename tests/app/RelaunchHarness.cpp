@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     platform::PlatformServices services = platform::makeDesktopServices();
     services.permission = std::make_unique<FilePermission>(permissionFile);
     AppDelegate delegate(std::move(services), std::make_unique<FakeRecognizer>());
-    if (!delegate.applicationDidFinishLaunching())
+    if (!delegate.start())
         return 0;
 
     const QString settingsFile = qEnvironmentVariable("LETTRIX_TEST_SETTINGS");

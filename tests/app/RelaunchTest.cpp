@@ -1,3 +1,4 @@
+#include "common/LogContract.h"
 #include "support/X11TestSupport.h"
 
 #include <QDir>
@@ -147,14 +148,15 @@ private:
 
         // The new one launched fully, not as a duplicate, and holds the hot key the old
         // one gave back on its way out.
-        QTRY_VERIFY_WITH_TIMEOUT(user.log(newPid).contains("lettrix.hotkey: registered shortcut "
-                                                           "\u21E7\u2318"
-                                                           "9"),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            user.log(newPid).contains(QStringLiteral("lettrix.hotkey: %1 \u21E7\u23189")
+                                          .arg(LogContract::RegisteredShortcut)),
+            10000);
         const QStringList lines = user.log(newPid);
-        QVERIFY(!lines.filter("another instance already running").size());
-        QVERIFY(!lines.filter("RegisterEventHotKey failed").size());
-        QVERIFY(user.log(oldPid).contains("lettrix.app: applicationWillTerminate"));
+        QVERIFY(!lines.filter(LogContract::AnotherInstanceRuns).size());
+        QVERIFY(!lines.filter(LogContract::ShortcutRefused).size());
+        QVERIFY(user.log(oldPid).contains(
+            QStringLiteral("lettrix.app: %1").arg(LogContract::ShuttingDown)));
 
         stop(newPid);
         QTRY_COMPARE_WITH_TIMEOUT(user.instances(), QList<pid_t>(), 10000);
@@ -170,13 +172,12 @@ private slots:
         QVERIFY(old->waitForStarted(10000));
         const pid_t oldPid = pid_t(old->processId());
         QTRY_COMPARE_WITH_TIMEOUT(user.lockHolder(), oldPid, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(user.log(oldPid).filter("DENIED").size() == 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(user.log(oldPid).filter(LogContract::PermissionDenied).size() == 1,
+                                 10000);
 
         user.setPermission("granted");
-        QTRY_VERIFY_WITH_TIMEOUT(
-            user.log(oldPid).contains(
-                "lettrix.app: screen recording permission: GRANTED — relaunching to apply"),
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!user.log(oldPid).filter(LogContract::PermissionGranted).isEmpty(),
+                                 10000);
         exactlyTheNewOneRemains(user, *old);
     }
 

@@ -1,5 +1,5 @@
 #include "app/AppDelegate.h"
-#include "app/MenuBarMenu.h"
+#include "app/TrayMenu.h"
 #include "fakes/FakePlatform.h"
 #include "fakes/FakeRecognizer.h"
 #include "hotkey/HotkeyManager.h"
@@ -33,7 +33,7 @@ struct Fixture {
     explicit Fixture(bool permissionGranted = true) {
         fakes.permission->granted = permissionGranted;
         delegate = std::make_unique<AppDelegate>(fakes.take(), std::make_unique<FakeRecognizer>());
-        if (!delegate->applicationDidFinishLaunching())
+        if (!delegate->start())
             qFatal("launch refused");
     }
 
@@ -56,7 +56,7 @@ int settingsWindows() {
 
 } // namespace
 
-class StatusItemTest : public QObject {
+class TrayIconTest : public QObject {
     Q_OBJECT
 
 private:
@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(QGuiApplication::screens().size(), 2);
     }
 
-    void trayItemCarriesTheMenu() {
+    void trayIconCarriesTheMenu() {
         Fixture f;
         QSystemTrayIcon* tray = f.delegate->trayIcon();
         QVERIFY(tray);
@@ -88,16 +88,17 @@ private slots:
     // every change on a later turn of the main loop.
     void captureItemFollowsTheShortcut_data() {
         QTest::addColumn<quint32>("keyCode");
-        QTest::addColumn<quint64>("modifiers");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("⌃⌥K") << 40u << quint64(0xC0000) << "Ctrl+Alt+K";
-        QTest::newRow("⌥F1") << 122u << quint64(0x80000) << "Alt+F1";
-        QTest::newRow("F13 has no menu key") << 0x69u << quint64(0x40000) << "";
-        QTest::newRow("untranslatable key") << 70000u << quint64(0x40000) << "";
+        QTest::newRow("⌃⌥K") << 40u << (Qt::ControlModifier | Qt::AltModifier) << "Ctrl+Alt+K";
+        QTest::newRow("⌥F1") << 122u << Qt::KeyboardModifiers(Qt::AltModifier) << "Alt+F1";
+        QTest::newRow("F13") << 0x69u << Qt::KeyboardModifiers(Qt::ControlModifier) << "Ctrl+F13";
+        QTest::newRow("untranslatable key")
+            << 70000u << Qt::KeyboardModifiers(Qt::ControlModifier) << "";
     }
     void captureItemFollowsTheShortcut() {
         QFETCH(quint32, keyCode);
-        QFETCH(quint64, modifiers);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(QString, shown);
         Fixture f;
         const QString meta = QKeySequence(Qt::META).toString();
@@ -137,7 +138,6 @@ private slots:
         SettingsView* window = f.delegate->settings();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QCOMPARE(f.delegate->activationPolicy(), AppDelegate::ActivationPolicy::Regular);
         QCOMPARE(window->windowTitle(), QStringLiteral("Lettrix — Settings"));
         QCOMPARE(window->size(), QSize(480, 360));
         QCOMPARE(window->minimumSize(), window->maximumSize()); // not resizable
@@ -152,7 +152,7 @@ private slots:
 
         window->setSelection(SettingsView::Tab::About);
         window->close();
-        QTRY_COMPARE(f.delegate->activationPolicy(), AppDelegate::ActivationPolicy::Accessory);
+        QTRY_VERIFY(!window->isVisible());
         f.item("Settings…")->trigger();
         QCOMPARE(f.delegate->settings(), window);
         QVERIFY(window->isVisible());
@@ -190,8 +190,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    StatusItemTest test;
+    TrayIconTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "StatusItemTest.moc"
+#include "TrayIconTest.moc"

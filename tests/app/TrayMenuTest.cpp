@@ -1,6 +1,8 @@
-#include "app/MenuBarMenu.h"
+#include "app/TrayMenu.h"
 
 #include "common/AppVersion.h"
+#include "hotkey/Shortcut.h"
+#include "platform/XkbKeymapLayout.h"
 #include "support/ImageChecks.h"
 
 #include <QAction>
@@ -17,16 +19,16 @@ const QString kMeta = QKeySequence(Qt::META).toString(); // Super, as Qt names i
 
 } // namespace
 
-class MenuBarMenuTest : public QObject {
+class TrayMenuTest : public QObject {
     Q_OBJECT
 
 private slots:
     void itemsInOrder() {
-        MenuBarMenu m;
+        TrayMenu m;
         const QList<QAction*> items = m.menu()->actions();
         QCOMPARE(items.size(), 7);
         const QStringList titles = {
-            MenuBarMenu::versionTitle(), "", "Capture Text…", "", "Settings…", "", "Quit Lettrix"};
+            TrayMenu::versionTitle(), "", "Capture Text…", "", "Settings…", "", "Quit Lettrix"};
         for (int i = 0; i < items.size(); ++i) {
             const bool separator = titles[i].isEmpty();
             QCOMPARE(items[i]->isSeparator(), separator);
@@ -46,7 +48,7 @@ private slots:
     }
 
     void standardShortcutsForSettingsAndQuit() {
-        MenuBarMenu m;
+        TrayMenu m;
         const QList<QAction*> items = m.menu()->actions();
         const QList<QKeySequence> preferences =
             QKeySequence::keyBindings(QKeySequence::Preferences);
@@ -56,17 +58,13 @@ private slots:
         QCOMPARE(items[6]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     }
 
-    void itemsRunTheirCallbacks() {
-        MenuBarMenu m;
+    void itemsEmitTheirSignals() {
+        TrayMenu m;
         QStringList calls;
         const QList<QAction*> items = m.menu()->actions();
-        // Without callbacks, picking an item does nothing.
-        items[2]->trigger();
-        items[4]->trigger();
-        items[6]->trigger();
-        m.onCapture = [&] { calls << "capture"; };
-        m.onPreferences = [&] { calls << "preferences"; };
-        m.onQuit = [&] { calls << "quit"; };
+        connect(&m, &TrayMenu::captureRequested, this, [&] { calls << "capture"; });
+        connect(&m, &TrayMenu::settingsRequested, this, [&] { calls << "preferences"; });
+        connect(&m, &TrayMenu::quitRequested, this, [&] { calls << "quit"; });
         items[6]->trigger();
         items[2]->trigger();
         items[4]->trigger();
@@ -74,38 +72,27 @@ private slots:
         QCOMPARE(calls, QStringList({"quit", "capture", "preferences"}));
     }
 
-    void keyEquivalentRule_data() {
-        QTest::addColumn<QString>("keyEquivalent");
-        QTest::addColumn<quint64>("modifiers");
+    // The capture item shows the shortcut as Qt writes key sequences; a new one
+    // replaces the old, and a key Qt has no name for shows nothing.
+    void shortcutShownOnTheCaptureItem_data() {
+        QTest::addColumn<Shortcut>("shortcut");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("⌃⌥K") << "k" << quint64(0xC0000) << "Ctrl+Alt+K";
-        QTest::newRow("⇧⌘9") << "9" << quint64(0x120000) << kMeta + "Shift+9";
-        QTest::newRow("device-dependent bits dropped")
-            << "k" << quint64(0xC0000 | 0x0108) << "Ctrl+Alt+K";
-        QTest::newRow("caps lock bit shows nothing") << "k" << quint64(0x50000) << "Ctrl+K";
-        QTest::newRow("F1") << QString(QChar(0xF704)) << quint64(0x100000) << kMeta + "F1";
-        QTest::newRow("F12") << QString(QChar(0xF70F)) << quint64(0x40000) << "Ctrl+F12";
-        QTest::newRow("up") << QString(QChar(0xF700)) << quint64(0x80000) << "Alt+Up";
-        QTest::newRow("down") << QString(QChar(0xF701)) << quint64(0x80000) << "Alt+Down";
-        QTest::newRow("left") << QString(QChar(0xF702)) << quint64(0x80000) << "Alt+Left";
-        QTest::newRow("right") << QString(QChar(0xF703)) << quint64(0x80000) << "Alt+Right";
-        QTest::newRow("return") << "\r" << quint64(0x40000) << "Ctrl+Return";
-        QTest::newRow("tab") << "\t" << quint64(0x40000) << "Ctrl+Tab";
-        QTest::newRow("space") << " " << quint64(0x80000) << "Alt+Space";
-        QTest::newRow("backspace") << "\b" << quint64(0x40000) << "Ctrl+Backspace";
-        QTest::newRow("escape") << "\x1b" << quint64(0x40000) << "Ctrl+Esc";
-        QTest::newRow("punctuation") << ";" << quint64(0x40000) << "Ctrl+;";
-        QTest::newRow("no equivalent") << "" << quint64(0x120000) << "";
-        QTest::newRow("two characters") << "ab" << quint64(0x40000) << "";
-        QTest::newRow("control character") << "\x01" << quint64(0x40000) << "";
+        QTest::newRow("⌃⌥K") << Shortcut{40, Qt::ControlModifier | Qt::AltModifier} << "Ctrl+Alt+K";
+        QTest::newRow("⇧⌘9") << Shortcut::defaultShortcut() << kMeta + "Shift+9";
+        QTest::newRow("F1") << Shortcut{122, Qt::MetaModifier} << kMeta + "F1";
+        QTest::newRow("left") << Shortcut{123, Qt::AltModifier} << "Alt+Left";
+        QTest::newRow("escape") << Shortcut{53, Qt::ControlModifier} << "Ctrl+Esc";
+        QTest::newRow("punctuation") << Shortcut{0x29, Qt::ControlModifier} << "Ctrl+;";
+        QTest::newRow("no key there") << Shortcut{0x34, Qt::ControlModifier} << "";
     }
-    void keyEquivalentRule() {
-        QFETCH(QString, keyEquivalent);
-        QFETCH(quint64, modifiers);
+    void shortcutShownOnTheCaptureItem() {
+        QFETCH(Shortcut, shortcut);
         QFETCH(QString, shown);
-        MenuBarMenu m;
-        m.applyKeyEquivalent("q", 0x40000); // something to replace
-        m.applyKeyEquivalent(keyEquivalent, modifiers);
+        platform::setKeyboardLayout(platform::XkbKeymapLayout::fromNames(QStringLiteral("us")));
+        TrayMenu m;
+        m.applyShortcut(Shortcut{0x0C, Qt::ControlModifier}); // something to replace
+        QCOMPARE(m.captureItem()->shortcut().toString(), QStringLiteral("Ctrl+Q"));
+        m.applyShortcut(shortcut);
         QCOMPARE(m.captureItem()->shortcut().toString(), shown);
     }
 
@@ -126,7 +113,7 @@ private slots:
         QFETCH(AppVersion::Info, info);
         QFETCH(QString, menuLine);
         QFETCH(QString, full);
-        QCOMPARE(MenuBarMenu::versionTitle(info), menuLine);
+        QCOMPARE(TrayMenu::versionTitle(info), menuLine);
         QCOMPARE(AppVersion::full(info), full);
         QVERIFY(full.contains(QStringLiteral(") \u00B7 Release")));
     }
@@ -138,10 +125,10 @@ private slots:
         QVERIFY(info.commitHash);
         QVERIFY(QRegularExpression("^[0-9a-f]{7,}$").match(*info.commitHash).hasMatch());
         QVERIFY(info.build && info.build->toInt() > 0);
-        QCOMPARE(MenuBarMenu().menu()->actions().first()->text(),
+        QCOMPARE(TrayMenu().menu()->actions().first()->text(),
                  "Lettrix " + *info.marketing + "." + *info.commitHash);
     }
 };
 
-QTEST_MAIN(MenuBarMenuTest)
-#include "MenuBarMenuTest.moc"
+QTEST_MAIN(TrayMenuTest)
+#include "TrayMenuTest.moc"

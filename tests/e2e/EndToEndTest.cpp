@@ -1,5 +1,6 @@
 // The whole road with the real lettrix executable under a private Xvfb with two
 // monitors: shortcut, drag, capture, recognition, clipboard and banner.
+#include "common/LogContract.h"
 #include "common/Settings.h"
 #include "e2e/Board.h"
 #include "e2e/Desktop.h"
@@ -59,6 +60,13 @@ QRegularExpression re(const QString& pattern) {
     return QRegularExpression(pattern);
 }
 
+QRegularExpression appLine(const char* text) {
+    return LettrixProcess::line("lettrix.app", text);
+}
+QRegularExpression hotkeyLine(const char* text, const QString& rest = QString()) {
+    return LettrixProcess::line("lettrix.hotkey", text, rest);
+}
+
 } // namespace
 
 class EndToEndTest : public QObject {
@@ -72,7 +80,7 @@ class EndToEndTest : public QObject {
                        const QString& keys = QStringLiteral("shift+super+9")) {
         const int from = lettrix.lines().size();
         QVERIFY(pressKeys(keys));
-        QVERIFY(lettrix.waitFor(re("startCapture: begin"), from) >= 0);
+        QVERIFY(lettrix.waitFor(appLine(LogContract::CaptureBegins), from) >= 0);
         QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(kOverlay).size(), 2, 10000);
     }
 
@@ -135,7 +143,7 @@ private slots:
 
         app = std::make_unique<LettrixProcess>();
         QVERIFY(app->start());
-        QVERIFY(app->waitFor(re("registered shortcut")) >= 0);
+        QVERIFY(app->waitFor(hotkeyLine(LogContract::RegisteredShortcut)) >= 0);
     }
 
     void cleanupTestCase() {
@@ -174,7 +182,7 @@ private slots:
         const int from = app->lines().size();
         openSelection(*app);
         QCOMPARE(run(action), 0);
-        QVERIFY(app->waitFor(re("startCapture: selection cancelled"), from, 10000) >= 0);
+        QVERIFY(app->waitFor(appLine(LogContract::SelectionCancelled), from, 10000) >= 0);
         expectNothingCopied(from);
     }
 
@@ -184,7 +192,7 @@ private slots:
         const int from = app->lines().size();
         openSelection(*app);
         QVERIFY(drag(QPoint(1600, 120), QPoint(1603, 140))); // 3 px wide
-        QVERIFY(app->waitFor(re("handleSelection: rect too small"), from, 10000) >= 0);
+        QVERIFY(app->waitFor(appLine(LogContract::SelectionTooSmall), from, 10000) >= 0);
         expectNothingCopied(from);
     }
 
@@ -194,7 +202,7 @@ private slots:
         QVERIFY(second.process().waitForFinished(10000));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
-        QCOMPARE(second.find(re("registered shortcut")), -1);
+        QCOMPARE(second.find(hotkeyLine(LogContract::RegisteredShortcut)), -1);
         QCOMPARE(app->process().state(), QProcess::Running);
         captureAndCheck(*app, kLightPrimary, QStringLiteral("shift+super+9"));
     }
@@ -211,12 +219,12 @@ private slots:
         LettrixProcess lettrix;
         QVERIFY(lettrix.start());
         // The shortcut itself belongs to the instance the other tests use.
-        QVERIFY(lettrix.waitFor(re("lettrix.hotkey: installing shortcut")) >= 0);
+        QVERIFY(lettrix.waitFor(hotkeyLine(LogContract::InstallingShortcut)) >= 0);
         QCOMPARE(::kill(pid_t(lettrix.process().processId()), signal), 0);
         QVERIFY(lettrix.process().waitForFinished(10000));
         QCOMPARE(lettrix.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(lettrix.process().exitCode(), 0);
-        QVERIFY(lettrix.find(re("lettrix.app: applicationWillTerminate")) >= 0);
+        QVERIFY(lettrix.find(appLine(LogContract::ShuttingDown)) >= 0);
     }
 
     // A shortcut chosen in an earlier session is the one that works at start.
@@ -230,13 +238,16 @@ private slots:
                               QByteArray(R"({"keyCode":40,"modifierFlagsRaw":786432})"));
         }
         QVERIFY(stored.start());
-        QVERIFY(stored.waitFor(re("registered shortcut ⌃⌥K")) >= 0);
+        QVERIFY(stored.waitFor(
+                    hotkeyLine(LogContract::RegisteredShortcut, QStringLiteral(" ⌃⌥K"))) >= 0);
 
         const int from = stored.lines().size();
         QVERIFY(pressKeys(QStringLiteral("shift+super+9"))); // not grabbed any more
         captureAndCheck(stored, kDarkSecond, QStringLiteral("ctrl+alt+k"));
-        QCOMPARE(stored.find(re("startCapture: begin"), from),
-                 stored.find(re("lettrix.hotkey: pressed ⌃⌥K"), from) + 1);
+        QCOMPARE(
+            stored.find(appLine(LogContract::CaptureBegins), from),
+            stored.find(hotkeyLine(LogContract::ShortcutPressed, QStringLiteral(" ⌃⌥K")), from) +
+                1);
     }
 };
 

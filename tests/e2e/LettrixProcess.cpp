@@ -104,6 +104,14 @@ int LettrixProcess::find(const QRegularExpression& pattern, int from) {
     return -1;
 }
 
+QRegularExpression LettrixProcess::line(const char* category, const char* text,
+                                        const QString& rest) {
+    return QRegularExpression(QLatin1Char('^') +
+                              QRegularExpression::escape(QString::fromUtf8(category) +
+                                                         QStringLiteral(": ") +
+                                                         QString::fromUtf8(text) + rest));
+}
+
 int LettrixProcess::waitFor(const QRegularExpression& pattern, int from, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     int found;

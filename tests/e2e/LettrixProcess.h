@@ -41,6 +41,11 @@ public:
     // returns its index, or -1 after `timeoutMs`.
     int waitFor(const QRegularExpression& pattern, int from = 0, int timeoutMs = 30000);
 
+    // A line of the channel `category` ("lettrix.app") that starts with `text` and then
+    // `rest`; the texts come from common/LogContract.h.
+    static QRegularExpression line(const char* category, const char* text,
+                                   const QString& rest = QString());
+
 private:
     void readLog();
 

@@ -24,54 +24,51 @@ void FakeCursorService::showCursor(std::uint32_t displayId) {
     --hidden[displayId];
 }
 
-int FakeHotkeyService::installHandler(Handler handler, HandlerRef* out) {
-    if (installStatus != Success) {
-        *out = 0;
-        return installStatus;
-    }
-    *out = nextRef++;
-    handlers.emplace_back(*out, std::move(handler));
-    return Success;
+platform::HotkeyService::Result FakeHotkeyService::installHandler(Handler handler) {
+    if (installStatus != platform::HotkeyStatus::Ok)
+        return {installStatus};
+    const Ref ref = nextRef++;
+    handlers.emplace_back(ref, std::move(handler));
+    return {platform::HotkeyStatus::Ok, ref};
 }
 
-void FakeHotkeyService::removeHandler(HandlerRef ref) {
+void FakeHotkeyService::removeHandler(Ref ref) {
     std::erase_if(handlers, [ref](const auto& h) { return h.first == ref; });
 }
 
-int FakeHotkeyService::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers,
-                                      platform::HotkeyId id, HotKeyRef* out) {
-    *out = 0;
-    if (registerStatus != Success)
-        return registerStatus;
-    const auto combo = std::make_pair(keyCode, modifiers);
-    if (std::find(taken.begin(), taken.end(), combo) != taken.end())
-        return HotKeyExists;
+platform::HotkeyService::Result FakeHotkeyService::registerHotkey(std::uint32_t keyCode,
+                                                                  Qt::KeyboardModifiers modifiers) {
+    if (registerStatus != platform::HotkeyStatus::Ok)
+        return {registerStatus};
+    const Combination combination{keyCode, modifiers};
+    if (std::find(taken.begin(), taken.end(), combination) != taken.end())
+        return {platform::HotkeyStatus::Taken};
     for (const auto& [ref, r] : registrations) {
-        if (r.keyCode == keyCode && r.modifiers == modifiers)
-            return HotKeyExists;
+        if (r == combination)
+            return {platform::HotkeyStatus::Taken};
     }
-    *out = nextRef++;
-    registrations[*out] = {keyCode, modifiers, id};
-    return Success;
+    const Ref ref = nextRef++;
+    registrations[ref] = combination;
+    return {platform::HotkeyStatus::Ok, ref};
 }
 
-void FakeHotkeyService::unregisterHotKey(HotKeyRef ref) {
+void FakeHotkeyService::unregisterHotkey(Ref ref) {
     registrations.erase(ref);
 }
 
-bool FakeHotkeyService::press(std::uint32_t keyCode, std::uint32_t modifiers) {
+bool FakeHotkeyService::press(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) {
     for (const auto& [ref, r] : registrations) {
-        if (r.keyCode == keyCode && r.modifiers == modifiers)
-            return pressId(r.id);
+        if (r == Combination{keyCode, modifiers})
+            return pressRef(ref);
     }
     return false;
 }
 
-bool FakeHotkeyService::pressId(platform::HotkeyId id) {
+bool FakeHotkeyService::pressRef(Ref hotkey) {
     // Copy: a handler may remove itself or others while it runs.
     const auto snapshot = handlers;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-        if (it->second(id))
+        if (it->second(hotkey))
             return true;
     }
     return false;

@@ -31,28 +31,28 @@ public:
 
 class FakeHotkeyService : public platform::HotkeyService {
 public:
-    int installHandler(Handler handler, HandlerRef* out) override;
-    void removeHandler(HandlerRef ref) override;
-    int registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, platform::HotkeyId id,
-                       HotKeyRef* out) override;
-    void unregisterHotKey(HotKeyRef ref) override;
+    Result installHandler(Handler handler) override;
+    void removeHandler(Ref ref) override;
+    Result registerHotkey(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) override;
+    void unregisterHotkey(Ref ref) override;
 
     // Delivers a press of a registered hot key the way the desktop would: offered to
     // the handlers newest first until one takes it. Returns whether one did.
-    bool press(std::uint32_t keyCode, std::uint32_t modifiers);
-    bool pressId(platform::HotkeyId id);
+    bool press(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers);
+    bool pressRef(Ref hotkey);
 
-    struct Registration {
+    struct Combination {
         std::uint32_t keyCode;
-        std::uint32_t modifiers;
-        platform::HotkeyId id;
+        Qt::KeyboardModifiers modifiers;
+        friend bool operator==(const Combination&, const Combination&) = default;
     };
-    std::vector<std::pair<HandlerRef, Handler>> handlers; // oldest first
-    std::map<HotKeyRef, Registration> registrations;
-    int installStatus = Success;  // returned by installHandler
-    int registerStatus = Success; // returned by registerHotKey
-    // Combinations held by "another application": registering them gives HotKeyExists.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> taken;
+    std::vector<std::pair<Ref, Handler>> handlers; // oldest first
+    std::map<Ref, Combination> registrations;
+    // The outcome of every installHandler and registerHotkey when not Ok.
+    platform::HotkeyStatus installStatus = platform::HotkeyStatus::Ok;
+    platform::HotkeyStatus registerStatus = platform::HotkeyStatus::Ok;
+    // Combinations held by "another application": registering them gives Taken.
+    std::vector<Combination> taken;
 
 private:
     std::uint64_t nextRef = 1;

@@ -1,10 +1,9 @@
+#include "common/LogContract.h"
 #include "common/Settings.h"
+#include "e2e/LettrixProcess.h"
 #include "support/X11TestSupport.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -50,37 +49,31 @@ private slots:
         QFETCH(int, state);
         QFETCH(QString, display);
 
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
+        LettrixProcess app;
         if (!stored.isEmpty()) {
-            QSettings settings(dir.filePath(QStringLiteral("config/Lettrix/Lettrix.conf")),
-                               QSettings::NativeFormat);
+            QSettings settings(app.configDir() + QStringLiteral("/Lettrix/Lettrix.conf"),
+                               QSettings::IniFormat);
             settings.setValue(Settings::ShortcutKey, stored);
         }
-        QProcess app;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-        env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("lettrix.*=true"));
-        app.setProcessEnvironment(env);
-        QByteArray log;
-        connect(&app, &QProcess::readyReadStandardError, this,
-                [&] { log += app.readAllStandardError(); });
-        app.start(QStringLiteral(LETTRIX_BINARY), {});
-        QVERIFY(app.waitForStarted());
-
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(("installing shortcut " + display).toUtf8()), 10000);
+        QVERIFY(app.start());
+        const char* hotkey = "lettrix.hotkey";
+        QVERIFY(app.waitFor(LettrixProcess::line(hotkey, LogContract::InstallingShortcut,
+                                                 QLatin1Char(' ') + display),
+                            0, 10000) >= 0);
         QTRY_VERIFY(isGrabbed(xcb_keycode_t(keycode), std::uint16_t(state)));
-        QVERIFY(!log.contains("startCapture"));
+        QCOMPARE(app.find(LettrixProcess::line("lettrix.app", LogContract::CaptureBegins)), -1);
 
         QCOMPARE(X11TestSupport::run(QStringLiteral("xdotool key ") + keys), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(("pressed " + display).toUtf8()), 10000);
-        QTRY_VERIFY(log.contains("startCapture: begin"));
-        QVERIFY2(!log.contains("RegisterEventHotKey failed"), log.constData());
+        const int pressed = app.waitFor(
+            LettrixProcess::line(hotkey, LogContract::ShortcutPressed, QLatin1Char(' ') + display),
+            0, 10000);
+        QVERIFY(pressed >= 0);
+        QVERIFY(app.waitFor(LettrixProcess::line("lettrix.app", LogContract::CaptureBegins),
+                            pressed, 10000) > pressed);
+        QVERIFY2(app.find(LettrixProcess::line(hotkey, LogContract::ShortcutRefused)) < 0,
+                 qPrintable(app.lines().join(QLatin1Char('\n'))));
 
-        app.terminate();
-        QVERIFY(app.waitForFinished(10000));
+        app.stop();
         QTRY_VERIFY(!isGrabbed(xcb_keycode_t(keycode), std::uint16_t(state)));
     }
 };

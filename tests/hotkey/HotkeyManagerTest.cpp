@@ -2,7 +2,6 @@
 
 #include "common/Settings.h"
 #include "fakes/FakePlatform.h"
-#include "platform/FourCharCode.h"
 #include "platform/XkbKeymapLayout.h"
 #include "platform/x11/X11HotkeyService.h"
 #include "platform/x11/X11KeyboardLayout.h"
@@ -16,12 +15,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+Q_DECLARE_METATYPE(platform::HotkeyStatus)
+
 namespace {
 
 using platform::HotkeyService;
-const platform::HotkeyId OurId{platform::fourCharCode(QStringLiteral("LTRX")), 1};
-const Shortcut CtrlOptF1{122, Shortcut::Control | Shortcut::Option};
-const Shortcut CmdShiftK{40, Shortcut::Command | Shortcut::Shift};
+using platform::HotkeyStatus;
+constexpr Qt::KeyboardModifiers ShiftSuper{Qt::ShiftModifier | Qt::MetaModifier};
+const Shortcut CtrlOptF1{122, Qt::ControlModifier | Qt::AltModifier};
+const Shortcut CmdShiftK{40, ShiftSuper};
 const QString TakenDefault =
     QStringLiteral("⇧⌘9 is already taken by the desktop or another app. Free it up in your "
                    "desktop's keyboard shortcut settings, or pick a different combination.");
@@ -64,8 +66,7 @@ private slots:
         QCOMPARE(fake.registrations.size(), std::size_t(1));
         const auto& r = fake.registrations.begin()->second;
         QCOMPARE(r.keyCode, 25u);
-        QCOMPARE(r.modifiers, HotkeyService::CmdKey | HotkeyService::ShiftKey);
-        QCOMPARE(r.id, OurId);
+        QCOMPARE(r.modifiers, ShiftSuper);
     }
 
     void storedShortcutIsUsed() {
@@ -123,99 +124,93 @@ private slots:
         QVERIFY(QFile::exists(config.filePath(QStringLiteral("Lettrix/Lettrix.conf"))));
     }
 
-    // Only the four modifiers reach the service, whatever else the flags carry.
-    void registersTheCarbonMask() {
+    // A stored shortcut with bits beyond the four modifiers registers just the four.
+    void storedForeignBitsDoNotReachTheService() {
+        Settings::store().setValue(Settings::ShortcutKey,
+                                   QByteArray(R"({"keyCode":25,"modifierFlagsRaw":)") +
+                                       QByteArray::number(0x120000 | 0x10000 | 0x800000 | 0xFFFF) +
+                                       "}");
         HotkeyManager manager(fake);
-        manager.updateShortcut(Shortcut{25, 0x120000 | 0x10000 | 0x800000 | 0xFFFF});
-        QCOMPARE(fake.registrations.begin()->second.modifiers,
-                 HotkeyService::CmdKey | HotkeyService::ShiftKey);
+        manager.install(manager.shortcut());
+        QCOMPARE(fake.registrations.begin()->second.modifiers, ShiftSuper);
         QCOMPARE(manager.registrationError(), std::nullopt);
     }
 
     void pressesTriggerLaterOnTheMainThread() {
         HotkeyManager manager(fake);
         int triggers = 0;
-        manager.onTrigger = [&] {
+        connect(&manager, &HotkeyManager::triggered, this, [&] {
             QCOMPARE(QThread::currentThread(), qApp->thread());
             ++triggers;
-        };
+        });
         manager.install(manager.shortcut());
-        QVERIFY(fake.press(25, HotkeyService::CmdKey | HotkeyService::ShiftKey));
-        QVERIFY(fake.press(25, HotkeyService::CmdKey | HotkeyService::ShiftKey));
+        QVERIFY(fake.press(25, ShiftSuper));
+        QVERIFY(fake.press(25, ShiftSuper));
         QCOMPARE(triggers, 0); // not from inside the handler
         QTRY_COMPARE(triggers, 2);
     }
 
-    // Ids that are not ours are swallowed without a trigger.
-    void otherIdsIgnored_data() {
-        QTest::addColumn<platform::HotkeyId>("id");
-        QTest::newRow("other signature")
-            << platform::HotkeyId{platform::fourCharCode(QStringLiteral("ABCD")), 1};
-        QTest::newRow("our signature, id 2") << platform::HotkeyId{OurId.signature, 2};
-    }
-    void otherIdsIgnored() {
-        QFETCH(platform::HotkeyId, id);
+    // Presses of hot keys that are not ours are swallowed without a trigger.
+    void otherHotkeysIgnored() {
         HotkeyManager manager(fake);
-        int triggers = 0;
-        manager.onTrigger = [&] { ++triggers; };
+        QSignalSpy triggers(&manager, &HotkeyManager::triggered);
         manager.install(manager.shortcut());
-        QVERIFY(fake.pressId(id));
-        QVERIFY(fake.pressId(OurId)); // queued after anything the first press queued
-        QTRY_COMPARE(triggers, 1);
+        const HotkeyService::Ref other = fake.registerHotkey(40, Qt::ControlModifier).ref;
+        QVERIFY(fake.pressRef(other));
+        QVERIFY(fake.press(25, ShiftSuper)); // queued after anything the first press queued
+        QTRY_COMPARE(triggers.size(), 1);
         QCoreApplication::processEvents();
-        QCOMPARE(triggers, 1);
+        QCOMPARE(triggers.size(), 1);
     }
 
     // An open selection installs its Escape handler later; it sees the press first.
     void laterHandlerWins() {
         HotkeyManager manager(fake);
-        int triggers = 0;
-        manager.onTrigger = [&] { ++triggers; };
+        QSignalSpy triggers(&manager, &HotkeyManager::triggered);
         manager.install(manager.shortcut());
         int escapes = 0;
-        HotkeyService::HandlerRef escape = 0;
-        fake.installHandler(
-            [&](platform::HotkeyId) {
-                ++escapes;
-                return true;
-            },
-            &escape);
-        QVERIFY(fake.pressId(OurId));
+        const HotkeyService::Ref escape = fake.installHandler([&](HotkeyService::Ref) {
+                                                  ++escapes;
+                                                  return true;
+                                              })
+                                              .ref;
+        QVERIFY(fake.press(25, ShiftSuper));
         QCOMPARE(escapes, 1);
         fake.removeHandler(escape);
-        QVERIFY(fake.pressId(OurId));
-        QTRY_COMPARE(triggers, 1);
+        QVERIFY(fake.press(25, ShiftSuper));
+        QTRY_COMPARE(triggers.size(), 1);
         QCOMPARE(escapes, 1);
     }
 
     void registrationFailures_data() {
-        QTest::addColumn<int>("installStatus");
-        QTest::addColumn<int>("registerStatus");
+        QTest::addColumn<HotkeyStatus>("installStatus");
+        QTest::addColumn<HotkeyStatus>("registerStatus");
         QTest::addColumn<Shortcut>("shortcut");
         QTest::addColumn<QString>("sentence");
         QTest::addColumn<bool>("handlerInstalled");
-        QTest::newRow("taken") << 0 << -9878 << Shortcut::defaultShortcut() << TakenDefault << true;
-        QTest::newRow("not valid")
-            << 0 << -9879 << CtrlOptF1
+        QTest::newRow("taken") << HotkeyStatus::Ok << HotkeyStatus::Taken
+                               << Shortcut::defaultShortcut() << TakenDefault << true;
+        QTest::newRow("no such key")
+            << HotkeyStatus::Ok << HotkeyStatus::NoSuchKey << CtrlOptF1
             << QStringLiteral("⌃⌥F1 isn't a valid shortcut the system can register.") << true;
-        QTest::newRow("other status")
-            << 0 << -50 << CmdShiftK << QStringLiteral("Couldn't register ⇧⌘K (status -50).")
-            << true;
-        QTest::newRow("positive status")
-            << 0 << 7 << CmdShiftK << QStringLiteral("Couldn't register ⇧⌘K (status 7).") << true;
+        QTest::newRow("refused") << HotkeyStatus::Ok << HotkeyStatus::Refused << CmdShiftK
+                                 << QStringLiteral(
+                                        "Couldn't register ⇧⌘K: the window system refused it.")
+                                 << true;
         QTest::newRow("handler refused")
-            << -108 << 0 << CmdShiftK
-            << QStringLiteral("Couldn't install the hot-key event handler (status -108).") << false;
+            << HotkeyStatus::Unavailable << HotkeyStatus::Ok << CmdShiftK
+            << QStringLiteral("Couldn't register ⇧⌘K: there is no window system to register it "
+                              "with.")
+            << false;
     }
     void registrationFailures() {
-        QFETCH(int, installStatus);
-        QFETCH(int, registerStatus);
+        QFETCH(HotkeyStatus, installStatus);
+        QFETCH(HotkeyStatus, registerStatus);
         QFETCH(Shortcut, shortcut);
         QFETCH(QString, sentence);
         QFETCH(bool, handlerInstalled);
         HotkeyManager manager(fake);
-        int triggers = 0;
-        manager.onTrigger = [&] { ++triggers; };
+        QSignalSpy triggers(&manager, &HotkeyManager::triggered);
         manager.install(manager.shortcut());
         QCOMPARE(fake.registrations.size(), std::size_t(1));
 
@@ -231,20 +226,20 @@ private slots:
         // The previous combination is gone.
         QVERIFY(fake.registrations.empty());
         QCOMPARE(fake.handlers.size(), std::size_t(handlerInstalled ? 1 : 0));
-        QVERIFY(!fake.press(25, HotkeyService::CmdKey | HotkeyService::ShiftKey));
+        QVERIFY(!fake.press(25, ShiftSuper));
 
         // A successful install afterwards clears the sentence.
-        fake.installStatus = fake.registerStatus = 0;
+        fake.installStatus = fake.registerStatus = HotkeyStatus::Ok;
         manager.updateShortcut(Shortcut::defaultShortcut());
         QCOMPARE(manager.registrationError(), std::nullopt);
         QCOMPARE(errors.size(), 2);
         QCOMPARE(lastError(errors), std::nullopt);
-        QVERIFY(fake.press(25, HotkeyService::CmdKey | HotkeyService::ShiftKey));
-        QTRY_COMPARE(triggers, 1);
+        QVERIFY(fake.press(25, ShiftSuper));
+        QTRY_COMPARE(triggers.size(), 1);
     }
 
     void takenByAnotherApplication() {
-        fake.taken.emplace_back(40u, HotkeyService::CmdKey | HotkeyService::ShiftKey);
+        fake.taken.push_back({40u, ShiftSuper});
         HotkeyManager manager(fake);
         manager.install(manager.shortcut());
         manager.updateShortcut(CmdShiftK);
@@ -301,12 +296,12 @@ private slots:
         HotkeyManager manager(x11);
         manager.install(manager.shortcut());
         QCOMPARE(manager.registrationError(),
-                 std::optional<QString>(
-                     QStringLiteral("Couldn't install the hot-key event handler (status -1).")));
-        platform::HotkeyService::HotKeyRef key = 7;
-        QCOMPARE(x11.registerHotKey(25, 0x300, OurId, &key), HotkeyService::Unavailable);
-        QCOMPARE(key, HotkeyService::HotKeyRef(0));
-        x11.unregisterHotKey(1);
+                 std::optional<QString>(QStringLiteral(
+                     "Couldn't register ⇧⌘9: there is no window system to register it with.")));
+        const HotkeyService::Result key = x11.registerHotkey(25, ShiftSuper);
+        QCOMPARE(key.status, HotkeyStatus::Unavailable);
+        QCOMPARE(key.ref, HotkeyService::Ref(0));
+        x11.unregisterHotkey(1);
         x11.removeHandler(1);
         manager.uninstall();
 
@@ -319,9 +314,9 @@ private slots:
         int triggers = 0;
         {
             HotkeyManager manager(fake);
-            manager.onTrigger = [&] { ++triggers; };
+            connect(&manager, &HotkeyManager::triggered, this, [&] { ++triggers; });
             manager.install(manager.shortcut());
-            QVERIFY(fake.pressId(OurId));
+            QVERIFY(fake.press(25, ShiftSuper));
         }
         QCoreApplication::processEvents();
         QCOMPARE(triggers, 0);

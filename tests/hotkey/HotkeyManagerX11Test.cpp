@@ -75,7 +75,7 @@ private:
 
     void makeManager() {
         manager = std::make_unique<HotkeyManager>(*service);
-        manager->onTrigger = [this] { ++triggers; };
+        connect(manager.get(), &HotkeyManager::triggered, this, [this] { ++triggers; });
     }
     void setLocks(bool caps, bool num) {
         const std::uint16_t state = other.modifierState();
@@ -138,7 +138,7 @@ private slots:
              std::initializer_list<int>{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2})
             QVERIFY(probe.isFree(NineKeycode, ShiftSuper | locks));
 
-        manager->updateShortcut(Shortcut{40, Shortcut::Command | Shortcut::Shift});
+        manager->updateShortcut(Shortcut{40, Qt::ShiftModifier | Qt::MetaModifier});
         QCOMPARE(manager->registrationError(), std::nullopt);
         QCOMPARE(xdotool(QStringLiteral("key shift+super+k")), 0);
         QTRY_COMPARE(triggers, 1);
@@ -163,7 +163,7 @@ private slots:
         QTRY_COMPARE(triggers, 1);
         QCOMPARE(Settings::store().value(Settings::ShortcutKey),
                  QVariant(QByteArray("\x01\x02 not json")));
-        manager->updateShortcut(Shortcut{40, Shortcut::Control});
+        manager->updateShortcut(Shortcut{40, Qt::ControlModifier});
         QCOMPARE(Settings::store().value(Settings::ShortcutKey),
                  QVariant(QByteArray(R"({"keyCode":40,"modifierFlagsRaw":262144})")));
     }
@@ -177,9 +177,10 @@ private slots:
         QTRY_COMPARE(Shortcut::characterFor(0x10), QStringLiteral("Z"));
         QCOMPARE(X11TestSupport::run(QStringLiteral("setxkbmap ru,us")), 0);
         QTRY_COMPARE(Shortcut::characterFor(0x10), QStringLiteral("Y"));
-        QCOMPARE((Shortcut{40, Shortcut::Control | Shortcut::Option}.displayString()),
+        QCOMPARE((Shortcut{40, Qt::ControlModifier | Qt::AltModifier}.displayString()),
                  QStringLiteral("⌃⌥K"));
-        QCOMPARE(Shortcut::menuKeyEquivalentFor(40), QStringLiteral("k"));
+        QCOMPARE((Shortcut{40, Qt::ControlModifier}.keySequence()),
+                 QKeySequence(Qt::ControlModifier | Qt::Key_K));
         QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
         QTRY_COMPARE(triggers, 1);
         QCOMPARE(X11TestSupport::run(QStringLiteral("setxkbmap us")), 0);

@@ -72,12 +72,12 @@ private slots:
         layout->addWidget(other);
         layout->addWidget(field);
         captured.clear();
-        field->onShortcutCaptured = [this](const Shortcut& s) {
+        connect(field, &ShortcutRecorderField::shortcutCaptured, this, [this](const Shortcut& s) {
             // Stored before the owner hears of it, and still recording then.
             QCOMPARE(field->shortcut(), s);
             QVERIFY(field->isRecording());
             captured << s;
-        };
+        });
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("⇧⌘9"));
         QCOMPARE(field->shortcut(), Shortcut::defaultShortcut());
         QVERIFY(!field->isRecording());
-        field->setShortcut(Shortcut{122, Shortcut::Control});
+        field->setShortcut(Shortcut{122, Qt::ControlModifier});
         QCOMPARE(field->text(), QStringLiteral("⌃F1"));
     }
 
@@ -101,20 +101,23 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::newRow("command shift K")
             << int(Qt::Key_K) << (Qt::MetaModifier | Qt::ShiftModifier) << 45u << 0x41u
-            << Shortcut{40, 0x120000} << QStringLiteral("⇧⌘K");
+            << Shortcut{40, Qt::ShiftModifier | Qt::MetaModifier} << QStringLiteral("⇧⌘K");
         QTest::newRow("option A with caps lock")
             << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::AltModifier) << 38u << (XLock | XMod1)
-            << Shortcut{0, 0x80000} << QStringLiteral("⌥A");
+            << Shortcut{0, Qt::AltModifier} << QStringLiteral("⌥A");
         QTest::newRow("all four, F1")
             << int(Qt::Key_F1)
             << (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier) << 67u
-            << 0x4Du << Shortcut{122, 0x1E0000} << QStringLiteral("⌃⌥⇧⌘F1");
+            << 0x4Du
+            << Shortcut{122, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier |
+                                 Qt::MetaModifier}
+            << QStringLiteral("⌃⌥⇧⌘F1");
         QTest::newRow("control space")
             << int(Qt::Key_Space) << Qt::KeyboardModifiers(Qt::ControlModifier) << 65u << 0x4u
-            << Shortcut{49, 0x40000} << QStringLiteral("⌃␣");
+            << Shortcut{49, Qt::ControlModifier} << QStringLiteral("⌃␣");
         QTest::newRow("keypad flag dropped")
             << int(Qt::Key_7) << (Qt::ControlModifier | Qt::KeypadModifier) << 79u << 0x14u
-            << Shortcut{0x59, 0x40000} << QStringLiteral("⌃7");
+            << Shortcut{0x59, Qt::ControlModifier} << QStringLiteral("⌃7");
     }
     void captures() {
         QFETCH(int, key);
@@ -158,7 +161,7 @@ private slots:
         QCOMPARE(field->text(), Recording);
         // Still recording: the next valid combination is taken.
         press(field, Qt::Key_K, Qt::ControlModifier, 45, 0x4);
-        QCOMPARE(captured, (QList<Shortcut>{Shortcut{40, 0x40000}}));
+        QCOMPARE(captured, (QList<Shortcut>{Shortcut{40, Qt::ControlModifier}}));
     }
 
     void escapeEndsWithoutCapture_data() {
@@ -169,13 +172,13 @@ private slots:
     }
     void escapeEndsWithoutCapture() {
         QFETCH(Qt::KeyboardModifiers, modifiers);
-        field->setShortcut(Shortcut{40, 0x120000});
+        field->setShortcut(Shortcut{40, Qt::ShiftModifier | Qt::MetaModifier});
         startRecording();
         press(field, Qt::Key_Escape, modifiers, 9);
         QVERIFY(captured.isEmpty());
         QVERIFY(!field->isRecording());
         QCOMPARE(field->text(), QStringLiteral("⇧⌘K"));
-        QCOMPARE(field->shortcut(), (Shortcut{40, 0x120000}));
+        QCOMPARE(field->shortcut(), (Shortcut{40, Qt::ShiftModifier | Qt::MetaModifier}));
         QCOMPARE(field->beeps, 0);
     }
 
@@ -228,7 +231,7 @@ private slots:
 
     void settingTheShortcutWhileRecording() {
         startRecording();
-        field->setShortcut(Shortcut{40, 0x40000});
+        field->setShortcut(Shortcut{40, Qt::ControlModifier});
         QCOMPARE(field->text(), Recording);
         press(field, Qt::Key_Escape, Qt::NoModifier, 9);
         QCOMPARE(field->text(), QStringLiteral("⌃K"));
@@ -238,14 +241,16 @@ private slots:
     void realKeyboard() {
         startRecording();
         QCOMPARE(X11TestSupport::run(QStringLiteral("xdotool key k ctrl+shift+k")), 0);
-        QTRY_COMPARE(captured, (QList<Shortcut>{Shortcut{40, 0x60000}}));
+        QTRY_COMPARE(captured,
+                     (QList<Shortcut>{Shortcut{40, Qt::ControlModifier | Qt::ShiftModifier}}));
         QCOMPARE(field->beeps, 1); // the bare k
         QCOMPARE(field->text(), QStringLiteral("⌃⇧K"));
 
         startRecording();
         QCOMPARE(X11TestSupport::run(QStringLiteral("xdotool key ctrl+alt+shift+super+F1")), 0);
         QTRY_COMPARE(captured.size(), 2);
-        QCOMPARE(captured.last(), (Shortcut{122, 0x1E0000}));
+        QCOMPARE(captured.last(), (Shortcut{122, Qt::ControlModifier | Qt::AltModifier |
+                                                     Qt::ShiftModifier | Qt::MetaModifier}));
 
         startRecording();
         QCOMPARE(X11TestSupport::run(QStringLiteral("xdotool key shift+Escape")), 0);
@@ -293,19 +298,19 @@ private slots:
         QTest::mouseClick(bound, Qt::LeftButton);
         QVERIFY(bound->isRecording());
         press(bound, Qt::Key_K, Qt::MetaModifier | Qt::ShiftModifier, 45, 0x41);
-        QCOMPARE(manager.shortcut(), (Shortcut{40, 0x120000}));
+        QCOMPARE(manager.shortcut(), (Shortcut{40, Qt::ShiftModifier | Qt::MetaModifier}));
         QCOMPARE(service.registrations.begin()->second.keyCode, 40u);
         QCOMPARE(bound->text(), QStringLiteral("⇧⌘K"));
 
         // A failed registration still shows the new combination.
-        service.registerStatus = platform::HotkeyService::HotKeyExists;
+        service.registerStatus = platform::HotkeyStatus::Taken;
         QTest::mouseClick(bound, Qt::LeftButton);
         press(bound, Qt::Key_F1, Qt::ControlModifier, 67, 0x4);
         QCOMPARE(bound->text(), QStringLiteral("⌃F1"));
         QVERIFY(manager.registrationError().has_value());
 
         // A reset elsewhere shows up in the field.
-        service.registerStatus = platform::HotkeyService::Success;
+        service.registerStatus = platform::HotkeyStatus::Ok;
         manager.updateShortcut(Shortcut::defaultShortcut());
         QCOMPARE(bound->text(), QStringLiteral("⇧⌘9"));
     }

@@ -1,6 +1,5 @@
 #include "hotkey/Shortcut.h"
 
-#include "hotkey/HotkeyManager.h"
 #include "platform/KeyPositions.h"
 #include "platform/XkbKeymapLayout.h"
 
@@ -10,12 +9,13 @@
 
 namespace {
 
-constexpr std::uint64_t Shift = Shortcut::Shift;
-constexpr std::uint64_t Control = Shortcut::Control;
-constexpr std::uint64_t Option = Shortcut::Option;
-constexpr std::uint64_t Command = Shortcut::Command;
-constexpr std::uint64_t CapsLockBit = 0x10000;
-constexpr std::uint64_t FunctionBit = 0x800000;
+using Mods = Qt::KeyboardModifiers;
+constexpr Qt::KeyboardModifier Shift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifier Control = Qt::ControlModifier;
+constexpr Qt::KeyboardModifier Alt = Qt::AltModifier;
+constexpr Qt::KeyboardModifier Super = Qt::MetaModifier;
+constexpr Mods ShiftSuper{Shift | Super};
+constexpr Mods AllFour{Control | Alt | Shift | Super};
 constexpr std::uint64_t U64Max = std::numeric_limits<std::uint64_t>::max();
 
 void useLayout(const QString& layouts, const QString& variants = {}) {
@@ -48,92 +48,97 @@ private slots:
     void defaultShortcut() {
         const Shortcut d = Shortcut::defaultShortcut();
         QCOMPARE(d.keyCode, 25u);
-        QCOMPARE(d.modifierFlagsRaw, std::uint64_t(0x120000));
+        QCOMPARE(d.modifiers, ShiftSuper);
         QCOMPARE(d.displayString(), QStringLiteral("⇧⌘9"));
         QCOMPARE(d.toJson(), QByteArray(R"({"keyCode":25,"modifierFlagsRaw":1179648})"));
         QCOMPARE(Shortcut::fromJson(d.toJson()), std::optional<Shortcut>(d));
-        // Equality takes every bit into account, meaningful or not.
-        QVERIFY(d != (Shortcut{25, 0x120000 | CapsLockBit}));
-        QVERIFY(d != (Shortcut{26, 0x120000}));
+        QVERIFY(d != (Shortcut{25, Super}));
+        QVERIFY(d != (Shortcut{26, ShiftSuper}));
     }
 
     void displayString_data() {
         QTest::addColumn<std::uint32_t>("keyCode");
-        QTest::addColumn<std::uint64_t>("flags");
+        QTest::addColumn<Mods>("modifiers");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("command shift 9") << 25u << (Command | Shift) << QStringLiteral("⇧⌘9");
-        QTest::newRow("all four, F1")
-            << 122u << (Control | Option | Shift | Command) << QStringLiteral("⌃⌥⇧⌘F1");
-        QTest::newRow("option space") << 49u << Option << QStringLiteral("⌥␣");
-        QTest::newRow("letter upper-cased") << 40u << (Control | Option) << QStringLiteral("⌃⌥K");
-        QTest::newRow("no modifiers") << 0u << std::uint64_t(0) << QStringLiteral("A");
-        QTest::newRow("caps lock and fn bits ignored")
-            << 25u << (Command | Shift | CapsLockBit | FunctionBit) << QStringLiteral("⇧⌘9");
-        QTest::newRow("every other bit ignored")
-            << 25u << (U64Max & ~(Control | Option | Command)) << QStringLiteral("⇧9");
-        QTest::newRow("Return") << 36u << Command << QStringLiteral("⌘↩");
-        QTest::newRow("Tab") << 48u << Command << QStringLiteral("⌘⇥");
-        QTest::newRow("Delete") << 51u << Command << QStringLiteral("⌘⌫");
-        QTest::newRow("Escape") << 53u << Command << QStringLiteral("⌘⎋");
-        QTest::newRow("Left") << 123u << Control << QStringLiteral("⌃←");
-        QTest::newRow("Right") << 124u << Control << QStringLiteral("⌃→");
-        QTest::newRow("Down") << 125u << Control << QStringLiteral("⌃↓");
-        QTest::newRow("Up") << 126u << Control << QStringLiteral("⌃↑");
+        QTest::newRow("command shift 9") << 25u << ShiftSuper << QStringLiteral("⇧⌘9");
+        QTest::newRow("all four, F1") << 122u << AllFour << QStringLiteral("⌃⌥⇧⌘F1");
+        QTest::newRow("option space") << 49u << Mods(Alt) << QStringLiteral("⌥␣");
+        QTest::newRow("letter upper-cased") << 40u << Mods(Control | Alt) << QStringLiteral("⌃⌥K");
+        QTest::newRow("no modifiers") << 0u << Mods() << QStringLiteral("A");
+        QTest::newRow("keypad and group switch ignored")
+            << 25u << (ShiftSuper | Qt::KeypadModifier | Qt::GroupSwitchModifier)
+            << QStringLiteral("⇧⌘9");
+        QTest::newRow("Return") << 36u << Mods(Super) << QStringLiteral("⌘↩");
+        QTest::newRow("Tab") << 48u << Mods(Super) << QStringLiteral("⌘⇥");
+        QTest::newRow("Delete") << 51u << Mods(Super) << QStringLiteral("⌘⌫");
+        QTest::newRow("Escape") << 53u << Mods(Super) << QStringLiteral("⌘⎋");
+        QTest::newRow("Left") << 123u << Mods(Control) << QStringLiteral("⌃←");
+        QTest::newRow("Right") << 124u << Mods(Control) << QStringLiteral("⌃→");
+        QTest::newRow("Down") << 125u << Mods(Control) << QStringLiteral("⌃↓");
+        QTest::newRow("Up") << 126u << Mods(Control) << QStringLiteral("⌃↑");
         const std::pair<std::uint32_t, const char*> fkeys[] = {
             {122, "F1"}, {120, "F2"}, {99, "F3"},  {118, "F4"},  {96, "F5"},   {97, "F6"},
             {98, "F7"},  {100, "F8"}, {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"}};
         for (const auto& [code, name] : fkeys)
-            QTest::newRow(name) << code << std::uint64_t(0) << QString::fromLatin1(name);
-        QTest::newRow("punctuation") << 0x2Au << Command << QStringLiteral("⌘\\");
-        QTest::newRow("ISO key") << 0x0Au << Command << QStringLiteral("⌘<");
-        QTest::newRow("keypad 7") << 0x59u << Command << QStringLiteral("⌘7");
-        QTest::newRow("keypad multiply") << 0x43u << Command << QStringLiteral("⌘*");
-        QTest::newRow("keypad Enter") << 0x4Cu << Command << QStringLiteral("⌘⌤");
-        QTest::newRow("F13") << 0x69u << Command << QStringLiteral("⌘F13");
-        QTest::newRow("F20") << 0x5Au << Command << QStringLiteral("⌘F20");
-        QTest::newRow("Home") << 0x73u << Command << QStringLiteral("⌘↖");
-        QTest::newRow("Page Down") << 0x79u << Command << QStringLiteral("⌘⇟");
-        QTest::newRow("forward Delete") << 0x75u << Command << QStringLiteral("⌘⌦");
-        QTest::newRow("Print Screen") << 0x80u << Command << QStringLiteral("⌘PrtSc");
-        QTest::newRow("position without a key") << 0x34u << Command << QStringLiteral("⌘?");
-        QTest::newRow("a modifier key") << 0x38u << Command << QStringLiteral("⌘?");
-        QTest::newRow("above 65535") << 65536u + 25u << Command << QStringLiteral("⌘?");
-        QTest::newRow("largest code") << 0xFFFFFFFFu << Command << QStringLiteral("⌘?");
+            QTest::newRow(name) << code << Mods() << QString::fromLatin1(name);
+        QTest::newRow("punctuation") << 0x2Au << Mods(Super) << QStringLiteral("⌘\\");
+        QTest::newRow("ISO key") << 0x0Au << Mods(Super) << QStringLiteral("⌘<");
+        QTest::newRow("keypad 7") << 0x59u << Mods(Super) << QStringLiteral("⌘7");
+        QTest::newRow("keypad multiply") << 0x43u << Mods(Super) << QStringLiteral("⌘*");
+        QTest::newRow("keypad Enter") << 0x4Cu << Mods(Super) << QStringLiteral("⌘⌤");
+        QTest::newRow("F13") << 0x69u << Mods(Super) << QStringLiteral("⌘F13");
+        QTest::newRow("F20") << 0x5Au << Mods(Super) << QStringLiteral("⌘F20");
+        QTest::newRow("Home") << 0x73u << Mods(Super) << QStringLiteral("⌘↖");
+        QTest::newRow("Page Down") << 0x79u << Mods(Super) << QStringLiteral("⌘⇟");
+        QTest::newRow("forward Delete") << 0x75u << Mods(Super) << QStringLiteral("⌘⌦");
+        QTest::newRow("Print Screen") << 0x80u << Mods(Super) << QStringLiteral("⌘PrtSc");
+        QTest::newRow("position without a key") << 0x34u << Mods(Super) << QStringLiteral("⌘?");
+        QTest::newRow("a modifier key") << 0x38u << Mods(Super) << QStringLiteral("⌘?");
+        QTest::newRow("above 65535") << 65536u + 25u << Mods(Super) << QStringLiteral("⌘?");
+        QTest::newRow("largest code") << 0xFFFFFFFFu << Mods(Super) << QStringLiteral("⌘?");
     }
     void displayString() {
         QFETCH(std::uint32_t, keyCode);
-        QFETCH(std::uint64_t, flags);
+        QFETCH(Mods, modifiers);
         QFETCH(QString, expected);
-        QCOMPARE((Shortcut{keyCode, flags}.displayString()), expected);
+        QCOMPARE((Shortcut{keyCode, modifiers}.displayString()), expected);
     }
 
-    void menuKeyEquivalent_data() {
+    // What the tray menu shows: Qt's key for the position, the modifiers as they are.
+    void keySequence_data() {
         QTest::addColumn<std::uint32_t>("keyCode");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("K lower-cased") << 40u << QStringLiteral("k");
-        QTest::newRow("9") << 25u << QStringLiteral("9");
-        QTest::newRow("Return") << 36u << chars({0x0D});
-        QTest::newRow("Tab") << 48u << chars({0x09});
-        QTest::newRow("Space") << 49u << chars({0x20});
-        QTest::newRow("Delete") << 51u << chars({0x08});
-        QTest::newRow("Escape") << 53u << chars({0x1B});
-        QTest::newRow("F1") << 122u << chars({0xF704});
-        QTest::newRow("F12") << 111u << chars({0xF70F});
-        QTest::newRow("Up") << 126u << chars({0xF700});
-        QTest::newRow("Down") << 125u << chars({0xF701});
-        QTest::newRow("Left") << 123u << chars({0xF702});
-        QTest::newRow("Right") << 124u << chars({0xF703});
-        QTest::newRow("Home has none") << 0x73u << QString();
-        QTest::newRow("End has none") << 0x77u << QString();
-        QTest::newRow("F13 has none") << 0x69u << QString();
-        QTest::newRow("F20 has none") << 0x5Au << QString();
-        QTest::newRow("position without a key") << 0x34u << QString();
-        QTest::newRow("above 65535") << 65536u + 40u << QString();
+        QTest::addColumn<Mods>("modifiers");
+        QTest::addColumn<QKeySequence>("expected");
+        QTest::newRow("⇧⌘9") << 25u << ShiftSuper << QKeySequence(ShiftSuper | Qt::Key_9);
+        QTest::newRow("⌃⌥K") << 40u << Mods(Control | Alt)
+                             << QKeySequence(Control | Alt | Qt::Key_K);
+        QTest::newRow("keypad flag dropped")
+            << 40u << (Control | Qt::KeypadModifier) << QKeySequence(Control | Qt::Key_K);
+        QTest::newRow("punctuation")
+            << 0x29u << Mods(Control) << QKeySequence(Control | Qt::Key_Semicolon);
+        QTest::newRow("Return") << 36u << Mods(Control) << QKeySequence(Control | Qt::Key_Return);
+        QTest::newRow("Tab") << 48u << Mods(Control) << QKeySequence(Control | Qt::Key_Tab);
+        QTest::newRow("Space") << 49u << Mods(Alt) << QKeySequence(Alt | Qt::Key_Space);
+        QTest::newRow("Delete") << 51u << Mods(Control)
+                                << QKeySequence(Control | Qt::Key_Backspace);
+        QTest::newRow("Escape") << 53u << Mods(Control) << QKeySequence(Control | Qt::Key_Escape);
+        QTest::newRow("F1") << 122u << Mods(Super) << QKeySequence(Super | Qt::Key_F1);
+        QTest::newRow("F12") << 111u << Mods(Control) << QKeySequence(Control | Qt::Key_F12);
+        QTest::newRow("Up") << 126u << Mods(Alt) << QKeySequence(Alt | Qt::Key_Up);
+        QTest::newRow("Left") << 123u << Mods(Alt) << QKeySequence(Alt | Qt::Key_Left);
+        QTest::newRow("Home") << 0x73u << Mods(Control) << QKeySequence(Control | Qt::Key_Home);
+        QTest::newRow("F13") << 0x69u << Mods(Control) << QKeySequence(Control | Qt::Key_F13);
+        QTest::newRow("keypad Enter")
+            << 0x4Cu << Mods(Control) << QKeySequence(Control | Qt::Key_Enter);
+        QTest::newRow("position without a key") << 0x34u << ShiftSuper << QKeySequence();
+        QTest::newRow("a modifier key") << 0x38u << ShiftSuper << QKeySequence();
+        QTest::newRow("above 65535") << 65536u + 40u << ShiftSuper << QKeySequence();
     }
-    void menuKeyEquivalent() {
+    void keySequence() {
         QFETCH(std::uint32_t, keyCode);
-        QFETCH(QString, expected);
-        QCOMPARE(Shortcut::menuKeyEquivalentFor(keyCode), expected);
+        QFETCH(Mods, modifiers);
+        QFETCH(QKeySequence, expected);
+        QCOMPARE((Shortcut{keyCode, modifiers}.keySequence()), expected);
     }
 
     // A non-Latin first layout still names keys in Latin, from the first group that
@@ -143,59 +148,47 @@ private slots:
         QTest::addColumn<QString>("variants");
         QTest::addColumn<std::uint32_t>("keyCode");
         QTest::addColumn<QString>("character");
-        QTest::addColumn<QString>("menu");
+        QTest::addColumn<int>("qtKey"); // of keySequence(), upper-cased as Qt names keys
         QTest::newRow("ru,us K") << "ru,us"
-                                 << "" << 40u << "K"
-                                 << "k";
+                                 << "" << 40u << "K" << int(U'K');
         QTest::newRow("ru,us semicolon") << "ru,us"
-                                         << "" << 0x29u << ";"
-                                         << ";";
+                                         << "" << 0x29u << ";" << int(U';');
         QTest::newRow("ru,us 9") << "ru,us"
-                                 << "" << 25u << "9"
-                                 << "9";
+                                 << "" << 25u << "9" << int(U'9');
         QTest::newRow("gr,us K") << "gr,us"
-                                 << "" << 40u << "K"
-                                 << "k";
+                                 << "" << 40u << "K" << int(U'K');
         QTest::newRow("gr,us Q") << "gr,us"
-                                 << "" << 0x0Cu << "Q"
-                                 << "q";
+                                 << "" << 0x0Cu << "Q" << int(U'Q');
         QTest::newRow("us,ru K") << "us,ru"
-                                 << "" << 40u << "K"
-                                 << "k";
+                                 << "" << 40u << "K" << int(U'K');
         QTest::newRow("German QWERTZ") << "de"
-                                       << "" << 0x10u << "Z"
-                                       << "z";
+                                       << "" << 0x10u << "Z" << int(U'Z');
         QTest::newRow("German dead circumflex") << "de"
-                                                << "" << 0x32u << "^"
-                                                << "^";
+                                                << "" << 0x32u << "^" << int(U'^');
         QTest::newRow("French AZERTY") << "fr"
-                                       << "" << 0x0Cu << "A"
-                                       << "a";
+                                       << "" << 0x0Cu << "A" << int(U'A');
         QTest::newRow("French digit row") << "fr"
-                                          << "" << 25u << "Ç"
-                                          << "ç";
+                                          << "" << 25u << "Ç" << int(U'Ç');
         QTest::newRow("Dvorak") << "us"
-                                << "dvorak" << 40u << "T"
-                                << "t";
+                                << "dvorak" << 40u << "T" << int(U'T');
         QTest::newRow("Turkish dotless i") << "tr"
-                                           << "" << 0x22u << "I"
-                                           << "ı";
+                                           << "" << 0x22u << "I" << int(U'I');
         // No group types Latin letters: the first group still names the key.
         QTest::newRow("ru alone") << "ru"
-                                  << "" << 40u << "Л"
-                                  << "л";
+                                  << "" << 40u << "Л" << int(U'Л');
         QTest::newRow("ru,us Return") << "ru,us"
-                                      << "" << 36u << "↩" << chars({0x0D});
+                                      << "" << 36u << "↩" << int(Qt::Key_Return);
     }
     void keyNamesFollowTheLayout() {
         QFETCH(QString, layouts);
         QFETCH(QString, variants);
         QFETCH(std::uint32_t, keyCode);
         QFETCH(QString, character);
-        QFETCH(QString, menu);
+        QFETCH(int, qtKey);
         useLayout(layouts, variants);
         QCOMPARE(Shortcut::characterFor(keyCode), character);
-        QCOMPARE(Shortcut::menuKeyEquivalentFor(keyCode), menu);
+        QCOMPARE((Shortcut{keyCode, Control}.keySequence()),
+                 QKeySequence(QKeyCombination(Control, Qt::Key(qtKey))));
     }
 
     // With no layout installed (no window system), the system's default keymap names
@@ -214,37 +207,21 @@ private slots:
         qunsetenv("XKB_DEFAULT_LAYOUT");
     }
 
-    void carbonMask_data() {
-        QTest::addColumn<std::uint64_t>("flags");
-        QTest::addColumn<std::uint32_t>("mask");
-        QTest::newRow("none") << std::uint64_t(0) << 0u;
-        QTest::newRow("command shift") << (Command | Shift) << 0x300u;
-        QTest::newRow("command") << Command << 0x100u;
-        QTest::newRow("shift") << Shift << 0x200u;
-        QTest::newRow("option") << Option << 0x800u;
-        QTest::newRow("control") << Control << 0x1000u;
-        QTest::newRow("all four") << (Command | Shift | Option | Control) << 0x1B00u;
-        QTest::newRow("caps lock and fn only") << (CapsLockBit | FunctionBit) << 0u;
-        QTest::newRow("command with caps lock and fn")
-            << (Command | CapsLockBit | FunctionBit) << 0x100u;
-        QTest::newRow("every bit") << U64Max << 0x1B00u;
-    }
-    void carbonMask() {
-        QFETCH(std::uint64_t, flags);
-        QFETCH(std::uint32_t, mask);
-        QCOMPARE(HotkeyManager::carbonModifierFlags(flags), mask);
-    }
-
     void jsonWriter_data() {
         QTest::addColumn<Shortcut>("shortcut");
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("default") << Shortcut::defaultShortcut()
                                  << QByteArray(R"({"keyCode":25,"modifierFlagsRaw":1179648})");
-        QTest::newRow("zeros") << Shortcut{0, 0}
+        QTest::newRow("zeros") << Shortcut{0, Mods()}
                                << QByteArray(R"({"keyCode":0,"modifierFlagsRaw":0})");
-        QTest::newRow("largest")
-            << Shortcut{0xFFFFFFFFu, U64Max}
-            << QByteArray(R"({"keyCode":4294967295,"modifierFlagsRaw":18446744073709551615})");
+        QTest::newRow("each modifier its bit")
+            << Shortcut{40, Mods(Control)}
+            << QByteArray(R"({"keyCode":40,"modifierFlagsRaw":262144})");
+        QTest::newRow("alt") << Shortcut{40, Mods(Alt)}
+                             << QByteArray(R"({"keyCode":40,"modifierFlagsRaw":524288})");
+        QTest::newRow("largest key, all four")
+            << Shortcut{0xFFFFFFFFu, AllFour}
+            << QByteArray(R"({"keyCode":4294967295,"modifierFlagsRaw":1966080})");
     }
     void jsonWriter() {
         QFETCH(Shortcut, shortcut);
@@ -264,24 +241,28 @@ private slots:
         auto bad = [none](const char* name, const QByteArray& json) {
             QTest::newRow(name) << json << false << none;
         };
-        good("plain", R"({"keyCode":25,"modifierFlagsRaw":1179648})", {25, 0x120000});
-        good("reordered", R"({"modifierFlagsRaw":1179648,"keyCode":25})", {25, 0x120000});
-        good("white space", " {\n \"keyCode\" : 40 ,\t\"modifierFlagsRaw\" : 0 } \n", {40, 0});
-        good("extra member", R"({"keyCode":25,"modifierFlagsRaw":1,"extra":true})", {25, 1});
+        good("plain", R"({"keyCode":25,"modifierFlagsRaw":1179648})", {25, Mods(Shift | Super)});
+        good("reordered", R"({"modifierFlagsRaw":1179648,"keyCode":25})",
+             {25, Mods(Shift | Super)});
+        good("white space", " {\n \"keyCode\" : 40 ,\t\"modifierFlagsRaw\" : 0 } \n", {40, Mods()});
+        good("extra member", R"({"keyCode":25,"modifierFlagsRaw":262144,"extra":true})",
+             {25, Mods(Control)});
         good(
             "nested look-alikes ignored",
-            R"({"extra":{"keyCode":7,"list":[{"modifierFlagsRaw":8}]},"keyCode":25,"modifierFlagsRaw":1})",
-            {25, 1});
+            R"({"extra":{"keyCode":7,"list":[{"modifierFlagsRaw":524288}]},"keyCode":25,"modifierFlagsRaw":262144})",
+            {25, Mods(Control)});
         good("strings with brackets and quotes",
-             "{\"note\":\"}\\\"{,[\",\"keyCode\":1,\"modifierFlagsRaw\":2,\"x\":\"]\"}", {1, 2});
-        good("escaped member name", R"({"key\u0043ode":5,"modifierFlagsRaw":6})", {5, 6});
+             "{\"note\":\"}\\\"{,[\",\"keyCode\":1,\"modifierFlagsRaw\":524288,\"x\":\"]\"}",
+             {1, Mods(Alt)});
+        good("escaped member name", R"({"key\u0043ode":5,"modifierFlagsRaw":1179648})",
+             {5, ShiftSuper});
         good("largest key code", R"({"keyCode":4294967295,"modifierFlagsRaw":0})",
-             {0xFFFFFFFFu, 0});
-        good("2^63", R"({"keyCode":0,"modifierFlagsRaw":9223372036854775808})",
-             {0, 0x8000000000000000ull});
-        good("2^64 - 1", R"({"keyCode":0,"modifierFlagsRaw":18446744073709551615})", {0, U64Max});
-        good("2^64 - 2", R"({"keyCode":0,"modifierFlagsRaw":18446744073709551614})",
-             {0, U64Max - 1});
+             {0xFFFFFFFFu, Mods()});
+        good("2^63", R"({"keyCode":0,"modifierFlagsRaw":9223372036854775808})", {0, Mods()});
+        good("2^64 - 1", R"({"keyCode":0,"modifierFlagsRaw":18446744073709551615})", {0, AllFour});
+        good("2^64 - 2", R"({"keyCode":0,"modifierFlagsRaw":18446744073709551614})", {0, AllFour});
+        good("bits beyond the four dropped", R"({"keyCode":25,"modifierFlagsRaw":9699327})",
+             {25, ShiftSuper}); // 0x93FFFF: caps lock, function and low bits besides
         bad("missing flags", R"({"keyCode":25})");
         bad("missing key code", R"({"modifierFlagsRaw":1179648})");
         bad("member of a nested object only", R"({"keyCode":25,"x":{"modifierFlagsRaw":1}})");

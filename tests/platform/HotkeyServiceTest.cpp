@@ -9,16 +9,18 @@
 #include <memory>
 #include <xcb/xcb.h>
 
-using platform::HotkeyId;
 using platform::HotkeyService;
+using platform::HotkeyStatus;
+using Ref = platform::HotkeyService::Ref;
+
+Q_DECLARE_METATYPE(HotkeyStatus)
 using platform::x11::X11HotkeyService;
 
 namespace {
 
-constexpr std::uint32_t ShiftCmd = HotkeyService::ShiftKey | HotkeyService::CmdKey;
+constexpr Qt::KeyboardModifiers ShiftSuperQt{Qt::ShiftModifier | Qt::MetaModifier};
 constexpr std::uint16_t ShiftSuper = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4;
 constexpr xcb_keycode_t NineKeycode = 18; // evdev KEY_9 (10) + 8
-const HotkeyId CaptureId{0x4C545258, 1};  // "LTRX", 1
 
 // Another X client: a connection of its own, as a desktop or another app would hold.
 class OtherClient {
@@ -124,29 +126,26 @@ private slots:
         QFETCH(bool, caps);
         QFETCH(bool, num);
         QCOMPARE(service->numLockMask(), numLockMask);
-        QList<HotkeyId> pressed;
-        HotkeyService::HandlerRef handler = 0;
-        QCOMPARE(service->installHandler(
-                     [&](HotkeyId id) {
-                         pressed << id;
-                         return true;
-                     },
-                     &handler),
-                 HotkeyService::Success);
-        QVERIFY(handler != 0);
-        HotkeyService::HotKeyRef key = 0;
-        QCOMPARE(service->registerHotKey(25, ShiftCmd, CaptureId, &key), HotkeyService::Success);
-        QVERIFY(key != 0);
+        QList<Ref> pressed;
+        const HotkeyService::Result handler = service->installHandler([&](Ref hotkey) {
+            pressed << hotkey;
+            return true;
+        });
+        QCOMPARE(handler.status, HotkeyStatus::Ok);
+        QVERIFY(handler.ref != 0);
+        const HotkeyService::Result key = service->registerHotkey(25, ShiftSuperQt);
+        QCOMPARE(key.status, HotkeyStatus::Ok);
+        QVERIFY(key.ref != 0 && key.ref != handler.ref);
         setLocks(caps, num);
 
         // Super+9 without Shift is not the combination: it must not count.
         QCOMPARE(xdotool(QStringLiteral("key super+9 shift+super+9")), 0);
         QTRY_COMPARE(pressed.size(), 1);
-        QCOMPARE(pressed.first(), CaptureId);
+        QCOMPARE(pressed.first(), key.ref);
         QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
         QTRY_COMPARE(pressed.size(), 2);
 
-        service->unregisterHotKey(key);
+        service->unregisterHotkey(key.ref);
         for (const int locks : std::initializer_list<int>{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2,
                                                           XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2})
             QVERIFY(other.isFree(NineKeycode, ShiftSuper | locks));
@@ -155,21 +154,17 @@ private slots:
     void handlersNewestFirst() {
         QStringList calls;
         bool newestTakes = true;
-        HotkeyService::HandlerRef older = 0, newer = 0;
-        service->installHandler(
-            [&](HotkeyId) {
-                calls << QStringLiteral("older");
-                return true;
-            },
-            &older);
-        service->installHandler(
-            [&](HotkeyId) {
-                calls << QStringLiteral("newer");
-                return newestTakes;
-            },
-            &newer);
-        HotkeyService::HotKeyRef key = 0;
-        QCOMPARE(service->registerHotKey(25, ShiftCmd, CaptureId, &key), HotkeyService::Success);
+        service->installHandler([&](Ref) {
+            calls << QStringLiteral("older");
+            return true;
+        });
+        const Ref newer = service
+                              ->installHandler([&](Ref) {
+                                  calls << QStringLiteral("newer");
+                                  return newestTakes;
+                              })
+                              .ref;
+        QCOMPARE(service->registerHotkey(25, ShiftSuperQt).status, HotkeyStatus::Ok);
 
         QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
         QTRY_COMPARE(calls, QStringList{QStringLiteral("newer")});
@@ -189,10 +184,9 @@ private slots:
     // give back the variants it had already been granted.
     void takenByAnotherClient() {
         QVERIFY(other.grab(NineKeycode, ShiftSuper | XCB_MOD_MASK_LOCK));
-        HotkeyService::HotKeyRef key = 99;
-        QCOMPARE(service->registerHotKey(25, ShiftCmd, CaptureId, &key),
-                 HotkeyService::HotKeyExists);
-        QCOMPARE(key, HotkeyService::HotKeyRef(0));
+        const HotkeyService::Result refused = service->registerHotkey(25, ShiftSuperQt);
+        QCOMPARE(refused.status, HotkeyStatus::Taken);
+        QCOMPARE(refused.ref, Ref(0));
 
         OtherClient probe;
         for (const int locks :
@@ -202,42 +196,34 @@ private slots:
 
         // Once the other client lets go, the combination is ours.
         other.ungrab(NineKeycode, ShiftSuper | XCB_MOD_MASK_LOCK);
-        QCOMPARE(service->registerHotKey(25, ShiftCmd, CaptureId, &key), HotkeyService::Success);
+        QCOMPARE(service->registerHotkey(25, ShiftSuperQt).status, HotkeyStatus::Ok);
         QVERIFY(!probe.isFree(NineKeycode, ShiftSuper | XCB_MOD_MASK_LOCK));
     }
 
     void refusedRegistrations_data() {
         QTest::addColumn<std::uint32_t>("keyCode");
-        QTest::addColumn<int>("status");
-        QTest::newRow("position without a key")
-            << std::uint32_t(0x34) << HotkeyService::InvalidHotKey;
-        QTest::newRow("beyond every position")
-            << std::uint32_t(70000) << HotkeyService::InvalidHotKey;
-        QTest::newRow("already registered here")
-            << std::uint32_t(25) << HotkeyService::HotKeyExists;
+        QTest::addColumn<HotkeyStatus>("status");
+        QTest::newRow("position without a key") << std::uint32_t(0x34) << HotkeyStatus::NoSuchKey;
+        QTest::newRow("beyond every position") << std::uint32_t(70000) << HotkeyStatus::NoSuchKey;
+        QTest::newRow("already registered here") << std::uint32_t(25) << HotkeyStatus::Taken;
     }
     void refusedRegistrations() {
         QFETCH(std::uint32_t, keyCode);
-        QFETCH(int, status);
-        HotkeyService::HotKeyRef first = 0, second = 0;
-        QCOMPARE(service->registerHotKey(25, ShiftCmd, CaptureId, &first), HotkeyService::Success);
-        QCOMPARE(service->registerHotKey(keyCode, ShiftCmd, HotkeyId{1, 2}, &second), status);
-        QCOMPARE(second, HotkeyService::HotKeyRef(0));
+        QFETCH(HotkeyStatus, status);
+        QCOMPARE(service->registerHotkey(25, ShiftSuperQt).status, HotkeyStatus::Ok);
+        const HotkeyService::Result second = service->registerHotkey(keyCode, ShiftSuperQt);
+        QCOMPARE(second.status, status);
+        QCOMPARE(second.ref, Ref(0));
     }
 
     void escapeWithoutModifiersOnly() {
-        QList<HotkeyId> pressed;
-        HotkeyService::HandlerRef handler = 0;
-        service->installHandler(
-            [&](HotkeyId id) {
-                pressed << id;
-                return true;
-            },
-            &handler);
-        HotkeyService::HotKeyRef key = 0;
-        const HotkeyId escapeId{0x4C545258, 1};
-        QCOMPARE(service->registerHotKey(platform::KeyPositions::Escape, 0, escapeId, &key),
-                 HotkeyService::Success);
+        QList<Ref> pressed;
+        service->installHandler([&](Ref hotkey) {
+            pressed << hotkey;
+            return true;
+        });
+        QCOMPARE(service->registerHotkey(platform::KeyPositions::Escape, Qt::NoModifier).status,
+                 HotkeyStatus::Ok);
         QCOMPARE(xdotool(QStringLiteral("key shift+Escape Escape")), 0);
         QTRY_COMPARE(pressed.size(), 1);
         QCOMPARE(xdotool(QStringLiteral("key Escape")), 0);
@@ -248,15 +234,11 @@ private slots:
     void autoRepeatIsOnePress() {
         PressCounter raw(NineKeycode);
         int pressed = 0;
-        HotkeyService::HandlerRef handler = 0;
-        service->installHandler(
-            [&](HotkeyId) {
-                ++pressed;
-                return true;
-            },
-            &handler);
-        HotkeyService::HotKeyRef key = 0;
-        QCOMPARE(service->registerHotKey(25, ShiftCmd, CaptureId, &key), HotkeyService::Success);
+        service->installHandler([&](Ref) {
+            ++pressed;
+            return true;
+        });
+        QCOMPARE(service->registerHotkey(25, ShiftSuperQt).status, HotkeyStatus::Ok);
         QCOMPARE(X11TestSupport::run(QStringLiteral("xset r rate 200 30")), 0);
         QCOMPARE(
             xdotool(QStringLiteral("keydown shift+super+9 sleep 0.6 keyup 9 keyup super+shift")),
@@ -271,15 +253,11 @@ private slots:
     // Num Lock moved to another modifier: the grabs follow the modifier map.
     void followsModifierMapChanges() {
         int pressed = 0;
-        HotkeyService::HandlerRef handler = 0;
-        service->installHandler(
-            [&](HotkeyId) {
-                ++pressed;
-                return true;
-            },
-            &handler);
-        HotkeyService::HotKeyRef key = 0;
-        QCOMPARE(service->registerHotKey(25, ShiftCmd, CaptureId, &key), HotkeyService::Success);
+        service->installHandler([&](Ref) {
+            ++pressed;
+            return true;
+        });
+        QCOMPARE(service->registerHotkey(25, ShiftSuperQt).status, HotkeyStatus::Ok);
         QCOMPARE(X11TestSupport::run(QStringLiteral(
                      "xmodmap -e 'remove mod2 = Num_Lock' -e 'add mod3 = Num_Lock'")),
                  0);
@@ -297,15 +275,36 @@ private slots:
         QTRY_COMPARE(service->numLockMask(), std::uint16_t(XCB_MOD_MASK_2));
     }
 
+    // Qt's modifiers become the core X masks once, at this edge; the rest drop.
+    void modifiersAsXMasks_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<int>("mask");
+        QTest::newRow("none") << Qt::KeyboardModifiers() << 0;
+        QTest::newRow("shift super") << ShiftSuperQt << int(ShiftSuper);
+        QTest::newRow("control") << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                 << int(XCB_MOD_MASK_CONTROL);
+        QTest::newRow("alt is Mod1")
+            << Qt::KeyboardModifiers(Qt::AltModifier) << int(XCB_MOD_MASK_1);
+        QTest::newRow("all four") << (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                      Qt::MetaModifier)
+                                  << int(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL |
+                                         XCB_MOD_MASK_1 | XCB_MOD_MASK_4);
+        QTest::newRow("keypad and group switch drop")
+            << (Qt::MetaModifier | Qt::KeypadModifier | Qt::GroupSwitchModifier)
+            << int(XCB_MOD_MASK_4);
+    }
+    void modifiersAsXMasks() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(int, mask);
+        QCOMPARE(int(X11HotkeyService::xModifiers(modifiers)), mask);
+    }
+
     void everyKeyOfTheTableCanBeGrabbed() {
         for (const auto& k : platform::KeyPositions::all()) {
-            HotkeyService::HotKeyRef key = 0;
-            QCOMPARE(service->registerHotKey(k.position,
-                                             HotkeyService::ControlKey | HotkeyService::OptionKey |
-                                                 HotkeyService::ShiftKey,
-                                             HotkeyId{1, k.position}, &key),
-                     HotkeyService::Success);
-            service->unregisterHotKey(key);
+            const HotkeyService::Result key = service->registerHotkey(
+                k.position, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+            QCOMPARE(key.status, HotkeyStatus::Ok);
+            service->unregisterHotkey(key.ref);
         }
     }
 };

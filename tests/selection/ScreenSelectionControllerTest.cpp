@@ -1,7 +1,6 @@
 #include "selection/ScreenSelectionController.h"
 
 #include "fakes/FakePlatform.h"
-#include "platform/FourCharCode.h"
 #include "selection/FakeDisplays.h"
 #include "selection/SelectionView.h"
 #include "selection/SelectionWindow.h"
@@ -13,10 +12,11 @@
 #include <QTest>
 
 using platform::HotkeyService;
+using platform::HotkeyStatus;
 
 namespace {
 
-const platform::HotkeyId captureId{platform::fourCharCode(QStringLiteral("LTRX")), 1};
+constexpr Qt::KeyboardModifiers ShiftSuper{Qt::ShiftModifier | Qt::MetaModifier};
 
 // A controller on fakes, with what it reported and when.
 struct Fixture {
@@ -47,7 +47,7 @@ struct Fixture {
     }
     bool escapeRegistered() const {
         for (const auto& [ref, r] : hotkeys.registrations) {
-            if (r.keyCode == 53 && r.modifiers == 0 && r.id == captureId)
+            if (r.keyCode == 53 && r.modifiers == Qt::NoModifier)
                 return true;
         }
         return false;
@@ -66,24 +66,6 @@ class ScreenSelectionControllerTest : public QObject {
 
 private slots:
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("lettrix.*=true")); }
-
-    void fourCharCode_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<quint32>("code");
-        QTest::newRow("LTRX") << QStringLiteral("LTRX") << 0x4C545258u;
-        QTest::newRow("LTRXesc") << QStringLiteral("LTRXesc") << 0x4C545258u;
-        QTest::newRow("empty") << QString() << 0u;
-        QTest::newRow("ab") << QStringLiteral("ab") << 0x6162u;
-        QTest::newRow("é") << QStringLiteral("é") << 0xE9u;
-        QTest::newRow("€") << QStringLiteral("€") << 0xACu;
-        QTest::newRow("e and a combining accent") << QStringLiteral("e\u0301") << 0x6501u;
-        QTest::newRow("beyond the BMP") << QStringLiteral("a😀b") << 0x610062u;
-    }
-    void fourCharCode() {
-        QFETCH(QString, text);
-        QFETCH(quint32, code);
-        QCOMPARE(platform::fourCharCode(text), code);
-    }
 
     void beginCoversEveryDisplayAndFinishUndoesIt() {
         Fixture f(threeDisplays());
@@ -177,7 +159,7 @@ private slots:
             QTest::ignoreMessage(QtInfoMsg, "finish: ignored — already finished");
         for (const QChar step : sequence) {
             if (step == QLatin1Char('e')) {
-                f.hotkeys.press(53, 0);
+                f.hotkeys.press(53, Qt::NoModifier);
             } else {
                 // A window already taken down can still deliver a late report.
                 windows[1]->view()->onFinish(step == QLatin1Char('w')
@@ -196,29 +178,24 @@ private slots:
         Fixture f(threeDisplays());
         // The capture shortcut, registered for the life of the process by an older handler.
         int triggers = 0;
-        HotkeyService::HandlerRef handler = 0;
-        f.hotkeys.installHandler(
-            [&triggers](platform::HotkeyId id) {
-                if (id != captureId)
-                    return false;
-                ++triggers;
-                return true;
-            },
-            &handler);
-        HotkeyService::HotKeyRef shortcut = 0;
-        QCOMPARE(f.hotkeys.registerHotKey(25, HotkeyService::ShiftKey | HotkeyService::CmdKey,
-                                          captureId, &shortcut),
-                 HotkeyService::Success);
+        HotkeyService::Ref shortcut = 0;
+        f.hotkeys.installHandler([&](HotkeyService::Ref pressed) {
+            if (pressed != shortcut)
+                return false;
+            ++triggers;
+            return true;
+        });
+        shortcut = f.hotkeys.registerHotkey(25, ShiftSuper).ref;
+        QVERIFY(shortcut != 0);
 
         f.controller->begin();
-        QTest::ignoreMessage(QtInfoMsg, "Carbon Escape — cancelling");
-        QVERIFY(f.hotkeys.press(25, HotkeyService::ShiftKey | HotkeyService::CmdKey));
+        QVERIFY(f.hotkeys.press(25, ShiftSuper));
         QTRY_COMPARE(f.cancels, 1);
         QCOMPARE(triggers, 0);
         QVERIFY(f.selections.isEmpty());
 
         // Once the selection is over, the shortcut triggers captures again.
-        QVERIFY(f.hotkeys.press(25, HotkeyService::ShiftKey | HotkeyService::CmdKey));
+        QVERIFY(f.hotkeys.press(25, ShiftSuper));
         QCOMPARE(triggers, 1);
     }
 
@@ -226,7 +203,7 @@ private slots:
         Fixture f(threeDisplays());
         f.controller->begin();
         f.report(0, QRectF(10, 10, 20, 20), false);
-        f.hotkeys.press(53, 0);
+        f.hotkeys.press(53, Qt::NoModifier);
         f.controller.reset();
         QTest::qWait(200); // well past the 80 ms
         QCOMPARE(f.outcomes(), 0);
@@ -235,7 +212,7 @@ private slots:
     void escapeQueuedAndOwnerGoneDoesNothing() {
         Fixture f(threeDisplays());
         f.controller->begin();
-        QVERIFY(f.hotkeys.press(53, 0));
+        QVERIFY(f.hotkeys.press(53, Qt::NoModifier));
         f.controller.reset(); // the queued cancellation must not reach a dead controller
         QTest::qWait(150);
         QCOMPARE(f.outcomes(), 0);
@@ -262,11 +239,11 @@ private slots:
 
     void escapeHandlerRefused() {
         Fixture f(threeDisplays());
-        f.hotkeys.installStatus = -50;
-        QTest::ignoreMessage(QtWarningMsg, "InstallEventHandler (Escape) failed: -50");
+        f.hotkeys.installStatus = HotkeyStatus::Refused;
         f.controller->begin();
+        QVERIFY(f.hotkeys.handlers.empty());
         QVERIFY(f.hotkeys.registrations.empty());
-        QVERIFY(!f.hotkeys.press(53, 0));
+        QVERIFY(!f.hotkeys.press(53, Qt::NoModifier));
         // A right click still ends it.
         f.report(0, std::nullopt, true);
         QTRY_COMPARE(f.cancels, 1);
@@ -274,8 +251,7 @@ private slots:
 
     void escapeAlreadyTaken() {
         Fixture f(threeDisplays());
-        f.hotkeys.taken.push_back({53, 0});
-        QTest::ignoreMessage(QtWarningMsg, "RegisterEventHotKey (Escape) failed: -9878");
+        f.hotkeys.taken.push_back({53, Qt::NoModifier});
         f.controller->begin();
         QVERIFY(!f.escapeRegistered());
         QCOMPARE(f.hotkeys.handlers.size(), size_t(1)); // stays until finish
@@ -290,7 +266,7 @@ private slots:
         f.controller->begin();
         QVERIFY(f.controller->overlayWindows().isEmpty());
         QCOMPARE(f.cursor.hides, 0);
-        QVERIFY(f.hotkeys.press(53, 0));
+        QVERIFY(f.hotkeys.press(53, Qt::NoModifier));
         QTRY_COMPARE(f.cancels, 1);
         QCOMPARE(f.cursor.shows, 0);
     }

@@ -75,7 +75,7 @@ private slots:
         FakeRecognizer* engine = recognizer.get();
         engine->respond = [](const QImage&) { return FakeRecognizer::linesOf("text"); };
         AppDelegate delegate(platform::makeDesktopServices(), std::move(recognizer));
-        QVERIFY(delegate.applicationDidFinishLaunching());
+        QVERIFY(delegate.start());
 
         QCOMPARE(xdotool(QStringLiteral("mousemove %1 %2").arg(from.x()).arg(from.y())), 0);
         delegate.startCapture();
@@ -102,7 +102,7 @@ private slots:
 
     void shortcutOpensTheOverlaysAndCancelsThem() {
         AppDelegate delegate(platform::makeDesktopServices(), std::make_unique<FakeRecognizer>());
-        QVERIFY(delegate.applicationDidFinishLaunching());
+        QVERIFY(delegate.start());
         QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
         QTRY_VERIFY(delegate.currentSelection());
         for (SelectionWindow* w : delegate.currentSelection()->overlayWindows())

@@ -1,5 +1,4 @@
 #include "common/Settings.h"
-#include "platform/FourCharCode.h"
 #include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11CursorService.h"
 #include "platform/x11/X11HotkeyService.h"
@@ -42,7 +41,6 @@ const QList<QRect> monitors{QRect(0, 0, 1920, 1080), QRect(1920, 120, 1080, 1080
 namespace {
 
 using platform::HotkeyService;
-const platform::HotkeyId captureId{platform::fourCharCode(QStringLiteral("LTRX")), 1};
 constexpr xcb_keycode_t escapeKeycode = 9;
 
 int xdotool(const QString& args) {
@@ -291,7 +289,6 @@ private slots:
     void escapeHeldByAnotherClient() {
         OtherClient holder;
         QVERIFY(holder.grabKey(escapeKeycode, 0));
-        QTest::ignoreMessage(QtWarningMsg, "RegisterEventHotKey (Escape) failed: -9878");
         open();
         QCOMPARE(xdotool(QStringLiteral("key Escape")), 0);
         QCoreApplication::processEvents();
@@ -303,22 +300,18 @@ private slots:
 
     void captureShortcutDuringSelectionCancelsIt() {
         int triggers = 0;
-        HotkeyService::HandlerRef handler = 0;
-        QCOMPARE(hotkeys->installHandler(
-                     [&triggers](platform::HotkeyId id) {
-                         if (!(id == captureId))
-                             return false;
-                         ++triggers;
-                         return true;
-                     },
-                     &handler),
-                 HotkeyService::Success);
-        HotkeyService::HotKeyRef shortcut = 0;
-        QCOMPARE(hotkeys->registerHotKey(25, HotkeyService::ShiftKey | HotkeyService::CmdKey,
-                                         captureId, &shortcut),
-                 HotkeyService::Success);
+        HotkeyService::Ref shortcut = 0;
+        QVERIFY(hotkeys
+                    ->installHandler([&](HotkeyService::Ref pressed) {
+                        if (pressed != shortcut)
+                            return false;
+                        ++triggers;
+                        return true;
+                    })
+                    .ok());
+        shortcut = hotkeys->registerHotkey(25, Qt::ShiftModifier | Qt::MetaModifier).ref;
+        QVERIFY(shortcut != 0);
         open();
-        QTest::ignoreMessage(QtInfoMsg, "Carbon Escape — cancelling");
         QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
         QTRY_COMPARE(cancels, 1);
         QCOMPARE(triggers, 0);

@@ -29,7 +29,7 @@ namespace {
 
 // X keycodes (evdev + 8) of the keys the tests press.
 constexpr quint32 XKeyJ = 44, XKeyK = 45;
-constexpr std::uint64_t ControlOption = Shortcut::Control | Shortcut::Option;
+constexpr Qt::KeyboardModifiers ControlOption{Qt::ControlModifier | Qt::AltModifier};
 
 // A settings view on fakes, shown as a window.
 struct Window {
@@ -41,8 +41,7 @@ struct Window {
     // taken: combinations another application holds before the view opens.
     explicit Window(const QList<Shortcut>& taken = {}) {
         for (const Shortcut& s : taken)
-            fakes.hotkeys->taken.push_back(
-                {s.keyCode, HotkeyManager::carbonModifierFlags(s.modifierFlagsRaw)});
+            fakes.hotkeys->taken.push_back({s.keyCode, s.modifiers});
         manager = std::make_unique<HotkeyManager>(*services.hotkeys);
         manager->install(manager->shortcut());
         view = std::make_unique<SettingsView>(*manager, *services.permission, *services.relauncher,
@@ -62,17 +61,17 @@ struct Window {
         QVERIFY(!field->isRecording());
     }
 
-    // The combinations registered with the desktop now, as shortcuts' key and mask.
-    QList<std::pair<std::uint32_t, std::uint32_t>> registered() const {
-        QList<std::pair<std::uint32_t, std::uint32_t>> out;
+    // The combinations registered with the desktop now.
+    QList<FakeHotkeyService::Combination> registered() const {
+        QList<FakeHotkeyService::Combination> out;
         for (const auto& [ref, r] : fakes.hotkeys->registrations)
-            out << std::make_pair(r.keyCode, r.modifiers);
+            out << r;
         return out;
     }
 };
 
-std::pair<std::uint32_t, std::uint32_t> combination(const Shortcut& s) {
-    return {s.keyCode, HotkeyManager::carbonModifierFlags(s.modifierFlagsRaw)};
+FakeHotkeyService::Combination combination(const Shortcut& s) {
+    return {s.keyCode, s.modifiers};
 }
 
 } // namespace
@@ -172,8 +171,8 @@ private slots:
         if (!alreadyDefault)
             w.manager->updateShortcut(Shortcut{40, ControlOption});
         Settings::store().remove(Settings::ShortcutKey); // so that the store shows
-        const QList<platform::HotkeyService::HotKeyRef> before = [&] {
-            QList<platform::HotkeyService::HotKeyRef> refs;
+        const QList<platform::HotkeyService::Ref> before = [&] {
+            QList<platform::HotkeyService::Ref> refs;
             for (const auto& [ref, r] : w.fakes.hotkeys->registrations)
                 refs << ref;
             return refs;

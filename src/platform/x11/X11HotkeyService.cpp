@@ -25,20 +25,20 @@ constexpr xcb_timestamp_t RepeatWindowMs = 1000;
 constexpr std::uint8_t XkbNewKeyboardNotify = 0;
 constexpr std::uint8_t XkbMapNotify = 1;
 
-std::uint16_t xModifiers(std::uint32_t carbon) {
+} // namespace
+
+std::uint16_t X11HotkeyService::xModifiers(Qt::KeyboardModifiers modifiers) {
     std::uint16_t mask = 0;
-    if (carbon & HotkeyService::ShiftKey)
+    if (modifiers & Qt::ShiftModifier)
         mask |= XCB_MOD_MASK_SHIFT;
-    if (carbon & HotkeyService::ControlKey)
+    if (modifiers & Qt::ControlModifier)
         mask |= XCB_MOD_MASK_CONTROL;
-    if (carbon & HotkeyService::OptionKey)
+    if (modifiers & Qt::AltModifier)
         mask |= XCB_MOD_MASK_1;
-    if (carbon & HotkeyService::CmdKey)
+    if (modifiers & Qt::MetaModifier)
         mask |= XCB_MOD_MASK_4;
     return mask;
 }
-
-} // namespace
 
 X11HotkeyService::X11HotkeyService() : connection(x11::connection()) {
     if (!connection || xcb_connection_has_error(connection)) {
@@ -65,46 +65,43 @@ X11HotkeyService::~X11HotkeyService() {
         ungrab(r);
 }
 
-int X11HotkeyService::installHandler(Handler handler, HandlerRef* out) {
-    *out = 0;
+HotkeyService::Result X11HotkeyService::installHandler(Handler handler) {
     if (!connection)
-        return Unavailable;
-    *out = nextRef++;
-    handlers.emplace_back(*out, std::move(handler));
-    return Success;
+        return {HotkeyStatus::Unavailable};
+    const Ref ref = nextRef++;
+    handlers.emplace_back(ref, std::move(handler));
+    return {HotkeyStatus::Ok, ref};
 }
 
-void X11HotkeyService::removeHandler(HandlerRef ref) {
+void X11HotkeyService::removeHandler(Ref ref) {
     std::erase_if(handlers, [ref](const auto& h) { return h.first == ref; });
 }
 
-int X11HotkeyService::registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotkeyId id,
-                                     HotKeyRef* out) {
-    *out = 0;
+HotkeyService::Result X11HotkeyService::registerHotkey(std::uint32_t keyCode,
+                                                       Qt::KeyboardModifiers modifiers) {
     if (!connection)
-        return Unavailable;
+        return {HotkeyStatus::Unavailable};
     const std::optional<std::uint32_t> keycode = KeyPositions::xKeycodeFor(keyCode);
     const xcb_setup_t* setup = xcb_get_setup(connection);
     if (!keycode || *keycode < setup->min_keycode || *keycode > setup->max_keycode)
-        return InvalidHotKey;
+        return {HotkeyStatus::NoSuchKey};
 
     Registration registration;
-    registration.id = id;
     registration.grab = {xcb_keycode_t(*keycode), xModifiers(modifiers)};
     for (const Registration& r : registrations) {
         if (r.grab.keycode == registration.grab.keycode &&
             r.grab.modifiers == registration.grab.modifiers)
-            return HotKeyExists;
+            return {HotkeyStatus::Taken};
     }
-    if (const int status = grab(registration); status != Success)
-        return status;
+    if (const HotkeyStatus status = grab(registration); status != HotkeyStatus::Ok)
+        return {status};
     registration.ref = nextRef++;
-    *out = registration.ref;
+    const Ref ref = registration.ref;
     registrations.push_back(std::move(registration));
-    return Success;
+    return {HotkeyStatus::Ok, ref};
 }
 
-void X11HotkeyService::unregisterHotKey(HotKeyRef ref) {
+void X11HotkeyService::unregisterHotkey(Ref ref) {
     const auto it = std::find_if(registrations.begin(), registrations.end(),
                                  [ref](const Registration& r) { return r.ref == ref; });
     if (it == registrations.end())
@@ -127,7 +124,7 @@ std::vector<std::uint16_t> X11HotkeyService::lockVariants(std::uint16_t modifier
 // Sends every variant first and then collects the answers, one round trip in all.
 // When any variant is refused, the ones that were granted are released again, so a
 // failed registration leaves nothing behind.
-int X11HotkeyService::grab(Registration& registration) {
+HotkeyStatus X11HotkeyService::grab(Registration& registration) {
     const std::vector<std::uint16_t> variants = lockVariants(registration.grab.modifiers);
     std::vector<xcb_void_cookie_t> cookies;
     for (const std::uint16_t state : variants) {
@@ -135,23 +132,24 @@ int X11HotkeyService::grab(Registration& registration) {
                                                registration.grab.keycode, XCB_GRAB_MODE_ASYNC,
                                                XCB_GRAB_MODE_ASYNC));
     }
-    int status = Success;
+    HotkeyStatus status = HotkeyStatus::Ok;
     std::vector<std::uint16_t> held;
     for (std::size_t i = 0; i < cookies.size(); ++i) {
-        x11::Reply<xcb_generic_error_t> error(xcb_request_check(connection, cookies[i]));
+        Reply<xcb_generic_error_t> error(xcb_request_check(connection, cookies[i]));
         if (!error) {
             held.push_back(variants[i]);
             continue;
         }
-        int variantStatus = -int(error->error_code);
+        HotkeyStatus variantStatus = HotkeyStatus::Refused;
         if (error->error_code == XCB_ACCESS)
-            variantStatus = HotKeyExists;
+            variantStatus = HotkeyStatus::Taken;
         else if (error->error_code == XCB_VALUE)
-            variantStatus = InvalidHotKey;
-        if (status == Success || variantStatus == HotKeyExists)
+            variantStatus = HotkeyStatus::NoSuchKey;
+        // "Taken" says the most to the user, so it wins over other refusals.
+        if (status == HotkeyStatus::Ok || variantStatus == HotkeyStatus::Taken)
             status = variantStatus;
     }
-    if (status != Success) {
+    if (status != HotkeyStatus::Ok) {
         for (const std::uint16_t state : held)
             xcb_ungrab_key(connection, registration.grab.keycode, root, state);
         xcb_flush(connection);
@@ -159,7 +157,7 @@ int X11HotkeyService::grab(Registration& registration) {
         return status;
     }
     registration.grabbedStates = std::move(held);
-    return Success;
+    return HotkeyStatus::Ok;
 }
 
 void X11HotkeyService::ungrab(Registration& registration) {
@@ -177,8 +175,7 @@ std::uint16_t X11HotkeyService::readNumLockMask() {
         xcb_key_symbols_alloc(connection), &xcb_key_symbols_free);
     if (!symbols)
         return 0;
-    x11::Reply<xcb_keycode_t> numLockKeys(
-        xcb_key_symbols_get_keycode(symbols.get(), NumLockKeysym));
+    Reply<xcb_keycode_t> numLockKeys(xcb_key_symbols_get_keycode(symbols.get(), NumLockKeysym));
     if (!numLockKeys)
         return 0;
     Reply<xcb_get_modifier_mapping_reply_t> map(
@@ -214,22 +211,23 @@ void X11HotkeyService::regrabAll() {
         ungrab(r);
     numLock = newMask;
     for (Registration& r : registrations) {
-        if (const int status = grab(r); status != Success)
-            qCWarning(Log::hotkey, "re-grab after a keyboard mapping change failed: %d", status);
+        if (const HotkeyStatus status = grab(r); status != HotkeyStatus::Ok)
+            qCWarning(Log::hotkey, "re-grab after a keyboard mapping change failed: %s",
+                      describe(status));
     }
     qCDebug(Log::hotkey, "Num Lock moved to mask 0x%x: %d hot key(s) grabbed again",
             unsigned(numLock), int(registrations.size()));
 }
 
-void X11HotkeyService::dispatch(HotkeyId id) {
+void X11HotkeyService::dispatch(Ref pressed) {
     // A handler may remove itself or others while it runs: work on a copy, and skip
     // the ones that are gone by the time their turn comes.
     const auto snapshot = handlers;
     for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
-        const HandlerRef ref = it->first;
+        const Ref ref = it->first;
         const bool installed = std::any_of(handlers.begin(), handlers.end(),
                                            [ref](const auto& h) { return h.first == ref; });
-        if (installed && it->second(id))
+        if (installed && it->second(pressed))
             return;
     }
 }
@@ -266,7 +264,7 @@ bool X11HotkeyService::nativeEventFilter(const QByteArray& eventType, void* mess
             r.down = true;
             r.pressedAt = key->time;
             if (!repeat)
-                dispatch(r.id); // r may be gone after this
+                dispatch(r.ref); // r may be gone after this
             return true;
         }
         return false;

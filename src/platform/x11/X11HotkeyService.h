@@ -14,18 +14,21 @@ namespace platform::x11 {
 // Global hot keys as passive key grabs on the root window. A grab only matches the
 // exact modifier state, so every combination is grabbed once per state of Caps Lock
 // and Num Lock. Presses arrive through the application's X connection and are taken
-// out of Qt's event stream. Without an X connection (offscreen platform) every call
-// fails with Unavailable.
+// out of Qt's event stream. Shortcuts arrive in Qt's terms and become X keycodes and
+// modifier masks here. Without an X connection (offscreen platform) every call fails
+// with Unavailable.
 class X11HotkeyService final : public HotkeyService, private QAbstractNativeEventFilter {
 public:
     X11HotkeyService();
     ~X11HotkeyService() override;
 
-    int installHandler(Handler handler, HandlerRef* out) override;
-    void removeHandler(HandlerRef ref) override;
-    int registerHotKey(std::uint32_t keyCode, std::uint32_t modifiers, HotkeyId id,
-                       HotKeyRef* out) override;
-    void unregisterHotKey(HotKeyRef ref) override;
+    Result installHandler(Handler handler) override;
+    void removeHandler(Ref handler) override;
+    Result registerHotkey(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) override;
+    void unregisterHotkey(Ref hotkey) override;
+
+    // The X modifier mask for these modifiers: Shift, Control, Mod1 (Alt), Mod4 (Super).
+    static std::uint16_t xModifiers(Qt::KeyboardModifiers modifiers);
 
     // X modifier mask of Num Lock as the modifier map had it at the last (re)grab.
     std::uint16_t numLockMask() const { return numLock; }
@@ -36,8 +39,7 @@ private:
         std::uint16_t modifiers; // core state bits: Shift, Control, Mod1, Mod4
     };
     struct Registration {
-        HotKeyRef ref;
-        HotkeyId id;
+        Ref ref;
         Grab grab;
         std::vector<std::uint16_t> grabbedStates; // full masks actually held
         bool down = false;                        // pressed and not yet released
@@ -46,8 +48,8 @@ private:
     };
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
-    void dispatch(HotkeyId id);
-    int grab(Registration& registration);
+    void dispatch(Ref pressed);
+    HotkeyStatus grab(Registration& registration);
     void ungrab(Registration& registration);
     void regrabAll();
     std::uint16_t readNumLockMask();
@@ -60,7 +62,7 @@ private:
     bool regrabQueued = false;
     std::unique_ptr<QObject> context; // owns queued work, so none outlives the service
 
-    std::vector<std::pair<HandlerRef, Handler>> handlers; // oldest first
+    std::vector<std::pair<Ref, Handler>> handlers; // oldest first
     std::vector<Registration> registrations;
     std::uint64_t nextRef = 1;
 };

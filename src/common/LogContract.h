@@ -1,0 +1,30 @@
+#pragma once
+
+// Log lines that drivers of a running Lettrix wait for from outside the process: the
+// end-to-end tests, the relaunch test and the road bench read them from its log
+// channels. They are a contract. The code that writes a line and the drivers that
+// wait for it both take its text from here, so that neither can change it alone.
+// Each text starts its line; some lines carry more after it (the shortcut, a size).
+namespace LogContract {
+
+// lettrix.app
+inline constexpr char AnotherInstanceRuns[] = "another instance already running";
+inline constexpr char PermissionDenied[] = "screen recording permission: DENIED";
+inline constexpr char PermissionGranted[] = "screen recording permission: GRANTED";
+inline constexpr char CaptureBegins[] = "capture: begin";
+inline constexpr char SelectionCancelled[] = "capture: selection cancelled";
+inline constexpr char SelectionTooSmall[] = "capture: selection too small";
+inline constexpr char ShuttingDown[] = "shutting down";
+
+// lettrix.hotkey, each followed by the shortcut as shown to the user
+inline constexpr char InstallingShortcut[] = "installing shortcut";
+inline constexpr char RegisteredShortcut[] = "registered shortcut";
+inline constexpr char ShortcutRefused[] = "could not register";
+inline constexpr char ShortcutPressed[] = "pressed";
+
+// lettrix.banner
+inline constexpr char BannerShown[] = "show";
+inline constexpr char BannerPresented[] = "present";
+inline constexpr char BannerHidden[] = "hidden";
+
+} // namespace LogContract
