@@ -104,8 +104,8 @@ struct Appearance {
     bool composed = false;       // through a surface, not Qt's backing store
 };
 
-Appearance appear(bool composited, platform::X11CursorService& cursor,
-                  platform::HotkeyService& hotkeys, platform::X11ScreenCapture& capture,
+Appearance appear(bool composited, platform::x11::X11CursorService& cursor,
+                  platform::HotkeyService& hotkeys, platform::x11::X11ScreenCapture& capture,
                   platform::OverlaySurfaces* surfaces) {
     ScreenSelectionController controller(
         hotkeys, cursor, capture, [composited] { return composited; }, DisplaySource::screens(),
@@ -146,8 +146,8 @@ void sendMove(QWidget* view, QPointF p, Qt::MouseButtons buttons) {
 }
 
 // One pointer step of a drag: the event, the repaint of what changed and its flush.
-std::vector<double> dragSteps(bool composited, platform::X11CursorService& cursor,
-                              platform::HotkeyService& hotkeys, platform::X11ScreenCapture& capture,
+std::vector<double> dragSteps(bool composited, platform::x11::X11CursorService& cursor,
+                              platform::HotkeyService& hotkeys, platform::x11::X11ScreenCapture& capture,
                               platform::OverlaySurfaces* surfaces, double* fullPaint) {
     ScreenSelectionController controller(
         hotkeys, cursor, capture, [composited] { return composited; }, DisplaySource::screens(),
@@ -221,12 +221,12 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
     }
 
-    platform::X11CursorService cursor;
+    platform::x11::X11CursorService cursor;
     platform::x11::X11HotkeyService hotkeys;
-    platform::X11ScreenCapture capture;
+    platform::x11::X11ScreenCapture capture;
     // --toolkit: the overlays paint through Qt's backing store over a snapshot, as they do
     // when the window system cannot compose them.
-    platform::X11OverlaySurfaces overlaySurfaces;
+    platform::x11::X11OverlaySurfaces overlaySurfaces;
     const QStringList args0 = QCoreApplication::arguments();
     platform::OverlaySurfaces* surfaces =
         args0.contains(QStringLiteral("--toolkit")) ? nullptr : &overlaySurfaces;

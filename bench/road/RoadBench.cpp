@@ -7,6 +7,7 @@
 #include "e2e/Board.h"
 #include "e2e/Desktop.h"
 #include "e2e/LettrixProcess.h"
+#include "platform/x11/X11Reply.h"
 #include "support/X11TestSupport.h"
 
 #include <QApplication>
@@ -211,7 +212,8 @@ void latency(int runs) {
             lettrixExact += exact;
         }
         // Let the banner go before the pipeline runs, so each has the machine alone.
-        app.waitFor(QRegularExpression("dismiss completion"), app.lines().size() - 1, 5000);
+        app.waitFor(LettrixProcess::line("lettrix.banner", LogContract::BannerFadedOut),
+                    app.lines().size() - 1, 5000);
         double p = pipelineOnce(kParagraph, QString(), &exact);
         if (p >= 0) {
             pipeline << p;
@@ -297,10 +299,9 @@ bool escapeIsFree() {
         return false;
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_keycode_t escape = 9; // evdev Escape + 8
-    xcb_generic_error_t* error = xcb_request_check(
-        c, xcb_grab_key_checked(c, 1, root, 0, escape, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    const bool free = error == nullptr;
-    free ? void() : std::free(error);
+    const platform::x11::Reply<xcb_generic_error_t> error(xcb_request_check(
+        c, xcb_grab_key_checked(c, 1, root, 0, escape, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    const bool free = !error;
     xcb_disconnect(c);
     return free;
 }
@@ -328,7 +329,8 @@ void soak(int captures) {
             ++wrong;
         if (i == 1) {
             // The first capture sets up the banner and the clipboard for good.
-            app.waitFor(QRegularExpression("dismiss completion"), app.lines().size() - 1, 5000);
+            app.waitFor(LettrixProcess::line("lettrix.banner", LogContract::BannerFadedOut),
+                        app.lines().size() - 1, 5000);
             afterFirst = usageOf(pid).mb();
         }
         if (i % 50 == 0)
@@ -336,7 +338,8 @@ void soak(int captures) {
                         clock.elapsed() / 1000.0);
         std::fflush(stdout);
     }
-    app.waitFor(QRegularExpression("dismiss completion"), app.lines().size() - 1, 5000);
+    app.waitFor(LettrixProcess::line("lettrix.banner", LogContract::BannerFadedOut),
+                app.lines().size() - 1, 5000);
     waitUntil([] { return visibleWindows(QStringLiteral("Lettrix")).isEmpty(); }, 5000);
     const Usage end = usageOf(pid);
     std::printf("after %d captures (%d failed, %d not exact): RSS %.1f MB (%+.1f MB since idle, "

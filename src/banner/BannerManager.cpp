@@ -4,6 +4,7 @@
 #include "banner/BannerState.h"
 #include "banner/BannerWindow.h"
 #include "common/Log.h"
+#include "common/LogContract.h"
 
 #include <QImage>
 #include <QTimer>
@@ -17,11 +18,12 @@ void BannerManager::show(const QString& emoji, const QString& message, const QCo
     const bool cancellingPrevDismiss = dismissTimer != nullptr;
     if (dismissTimer)
         dismissTimer->stop();
-    qCInfo(Log::banner, "show emoji=%s message=\"%s\" cancellingPrevDismiss=%d",
-           emoji.toUtf8().constData(), message.toUtf8().constData(), int(cancellingPrevDismiss));
+    qCInfo(Log::banner, "%s emoji=%s message=\"%s\" cancellingPendingFadeOut=%d",
+           LogContract::BannerShown, emoji.toUtf8().constData(), message.toUtf8().constData(),
+           int(cancellingPrevDismiss));
 
     if (!windowPtr) {
-        qCInfo(Log::banner, "show: creating BannerWindow (first use)");
+        qCInfo(Log::banner, "creating the banner window (first use)");
         windowPtr = std::make_unique<BannerWindow>(compositorRunning);
     }
     windowPtr->update(emoji, message, tint);
@@ -32,7 +34,7 @@ void BannerManager::show(const QString& emoji, const QString& message, const QCo
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5% early
     QObject::connect(timer.get(), &QTimer::timeout, [this] {
-        qCInfo(Log::banner, "auto-dismiss timer fired (1.6s elapsed)");
+        qCInfo(Log::banner, "1.6 s are up: fading out");
         if (windowPtr)
             windowPtr->dismiss();
     });

@@ -3,6 +3,7 @@
 #include "banner/BannerContent.h"
 #include "banner/BannerPlacement.h"
 #include "common/Log.h"
+#include "common/LogContract.h"
 
 #include <QBitmap>
 #include <QCursor>
@@ -53,28 +54,30 @@ void BannerWindow::present() {
         setWindowOpacity(0.0);
     show();
     raise();
-    qCInfo(Log::banner, "present token=%llu wasVisible=%d alphaBefore=%f origin=%s",
-           static_cast<unsigned long long>(token), int(wasVisible), windowOpacity(),
-           describe(windowSystemOrigin()).constData());
+    qCInfo(Log::banner, "%s token=%llu wasVisible=%d alphaBefore=%f origin=%s",
+           LogContract::BannerPresented, static_cast<unsigned long long>(token), int(wasVisible),
+           windowOpacity(), describe(windowSystemOrigin()).constData());
+    emit presented(token);
     runFade(1.0, fadeInMs, {});
 }
 
 void BannerWindow::dismiss() {
     const std::uint64_t dismissal = token;
-    qCInfo(Log::banner, "dismiss begin token=%llu alphaBefore=%f",
+    qCInfo(Log::banner, "fade-out begins token=%llu alphaBefore=%f",
            static_cast<unsigned long long>(dismissal), windowOpacity());
+    emit fadeOutStarted(dismissal);
     // The completion belongs to the window and never outlives it.
     runFade(0.0, fadeOutMs, [this, dismissal] {
         if (token == dismissal) {
-            qCInfo(Log::banner, "dismiss completion: orderOut token=%llu",
+            qCInfo(Log::banner, "%s token=%llu", LogContract::BannerHidden,
                    static_cast<unsigned long long>(dismissal));
             hide();
+            emit hidden(dismissal);
         } else {
-            qCInfo(Log::banner,
-                   "dismiss completion: SUPPRESSED (token %llu → current %llu) — newer present() "
-                   "owns the window",
+            qCInfo(Log::banner, "%s (token %llu → current %llu)", LogContract::BannerKept,
                    static_cast<unsigned long long>(dismissal),
                    static_cast<unsigned long long>(token));
+            emit keptForNewerBanner(dismissal, token);
         }
     });
 }

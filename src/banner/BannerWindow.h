@@ -36,11 +36,19 @@ public:
     BannerContent* hosting() const { return content; }
     std::uint64_t presentationToken() const { return token; }
 
-    // Whether the current presentation fades through window opacity.
-    bool fadesAnimate() const { return compositing; }
-
     // The window's bottom-left corner with y up from the primary display's bottom.
     QPointF windowSystemOrigin() const;
+
+signals:
+    // A presentation began: the window is on screen and fading in.
+    void presented(quint64 token);
+    // The fade-out of the presentation `token` began.
+    void fadeOutStarted(quint64 token);
+    // The fade-out of `token` ended and took the window off screen.
+    void hidden(quint64 token);
+    // The fade-out of `token` ended while the newer presentation `current` owns the
+    // window, which stays.
+    void keptForNewerBanner(quint64 token, quint64 current);
 
 private:
     void positionOnActiveScreen();

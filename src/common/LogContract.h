@@ -25,6 +25,9 @@ inline constexpr char ShortcutPressed[] = "pressed";
 // lettrix.banner
 inline constexpr char BannerShown[] = "show";
 inline constexpr char BannerPresented[] = "present";
-inline constexpr char BannerHidden[] = "hidden";
+// How a fade-out ends: the window goes, or a newer banner keeps it.
+inline constexpr char BannerFadedOut[] = "faded out";
+inline constexpr char BannerHidden[] = "faded out: hidden";
+inline constexpr char BannerKept[] = "faded out: kept for a newer banner";
 
 } // namespace LogContract

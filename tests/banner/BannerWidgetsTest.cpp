@@ -1,7 +1,6 @@
 #include "banner/BannerContent.h"
 #include "banner/BannerState.h"
 #include "banner/BannerWindow.h"
-#include "banner/LogRecorder.h"
 #include "common/SystemColors.h"
 
 #include <QApplication>
@@ -231,35 +230,41 @@ private slots:
     }
     void tokenRule() {
         QFETCH(bool, compositor);
-        LogRecorder log;
         BannerWindow window([compositor] { return compositor; });
+        QSignalSpy kept(&window, &BannerWindow::keptForNewerBanner);
+        QSignalSpy hidden(&window, &BannerWindow::hidden);
 
         window.present();
         window.dismiss();
         window.present(); // a newer presentation begins before the fade-out ends
-        QTRY_VERIFY(log.contains(QStringLiteral("dismiss completion: SUPPRESSED (token 1 → current "
-                                                "2) — newer present() owns the window")));
+        QVERIFY(kept.wait());
+        QCOMPARE(kept.first(), (QVariantList{quint64(1), quint64(2)}));
         QVERIFY(window.isVisible());
         QTRY_COMPARE(window.windowOpacity(), 1.0);
-        QCOMPARE(log.count("dismiss completion: orderOut"), 0);
+        QCOMPARE(hidden.size(), 0);
 
         window.dismiss(); // the latest presentation's own dismissal
         QTRY_VERIFY(!window.isVisible());
-        QVERIFY(log.contains(QStringLiteral("dismiss completion: orderOut token=2")));
+        QCOMPARE(hidden.size(), 1);
+        QCOMPARE(hidden.first(), QVariantList{quint64(2)});
         QCOMPARE(window.windowOpacity(), 0.0);
         QCOMPARE(window.presentationToken(), std::uint64_t(2));
-        QCOMPARE(log.count("dismiss completion: SUPPRESSED"), 1);
+        QCOMPARE(kept.size(), 1);
     }
 
-    void presentAndDismissLog() {
-        LogRecorder log;
+    // Each presentation and each fade-out is announced with its token.
+    void presentAndDismissAreAnnounced() {
         BannerWindow window([] { return false; });
+        QSignalSpy presented(&window, &BannerWindow::presented);
+        QSignalSpy fadingOut(&window, &BannerWindow::fadeOutStarted);
         window.present();
-        QCOMPARE(log.count("present token=1 wasVisible=0 alphaBefore=0.000000 origin=("), 1);
         window.present();
-        QCOMPARE(log.count("present token=2 wasVisible=1 alphaBefore=1.000000 origin=("), 1);
+        QCOMPARE(presented.size(), 2);
+        QCOMPARE(presented.at(0), QVariantList{quint64(1)});
+        QCOMPARE(presented.at(1), QVariantList{quint64(2)});
         window.dismiss();
-        QCOMPARE(log.count("dismiss begin token=2 alphaBefore=1.000000"), 1);
+        QCOMPARE(fadingOut.size(), 1);
+        QCOMPARE(fadingOut.first(), QVariantList{quint64(2)});
     }
 
     void withACompositorTheFadesTakeTheirTime() {
@@ -293,19 +298,16 @@ private slots:
     }
 
     void presentDuringAFadeOutKeepsTheCurrentAlpha() {
-        LogRecorder log;
         BannerWindow window([] { return true; });
         window.present();
         QTRY_COMPARE(window.windowOpacity(), 1.0);
         window.dismiss();
         QTRY_VERIFY(window.windowOpacity() < 0.9);
+        const double alphaBefore = window.windowOpacity();
+        QVERIFY(alphaBefore > 0.0);
         window.present();
-        const QList<LogRecorder::Line> presents =
-            log.starting("present token=2 wasVisible=1 alphaBefore=");
-        QCOMPARE(presents.size(), 1);
-        const double alphaBefore =
-            presents.first().text.section("alphaBefore=", 1).section(' ', 0, 0).toDouble();
-        QVERIFY2(alphaBefore > 0.0 && alphaBefore < 0.9, qPrintable(presents.first().text));
+        // The fade-in starts where the fade-out stopped, not from nothing.
+        QCOMPARE(window.windowOpacity(), alphaBefore);
         QVERIFY(window.isVisible());
         QTRY_COMPARE(window.windowOpacity(), 1.0);
         QVERIFY(window.isVisible());

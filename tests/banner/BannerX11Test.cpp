@@ -1,7 +1,6 @@
 #include "banner/BannerContent.h"
 #include "banner/BannerManager.h"
 #include "banner/BannerWindow.h"
-#include "banner/LogRecorder.h"
 #include "common/SystemColors.h"
 #include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11ScreenCapture.h"
@@ -9,6 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
@@ -17,6 +17,47 @@
 #include <QTimer>
 
 namespace {
+
+// What a banner window announces, with the time each came, for as long as it exists.
+class BannerEvents : public QObject {
+public:
+    struct Event {
+        QString what; // "presented", "fade-out", "hidden" or "kept"
+        quint64 token;
+        quint64 current; // for "kept": the presentation that keeps the window
+        qint64 atMs;     // since the recorder was made
+    };
+
+    explicit BannerEvents(BannerWindow* window) {
+        clock.start();
+        connect(window, &BannerWindow::presented, this,
+                [this](quint64 token) { add(QStringLiteral("presented"), token); });
+        connect(window, &BannerWindow::fadeOutStarted, this,
+                [this](quint64 token) { add(QStringLiteral("fade-out"), token); });
+        connect(window, &BannerWindow::hidden, this,
+                [this](quint64 token) { add(QStringLiteral("hidden"), token); });
+        connect(window, &BannerWindow::keptForNewerBanner, this,
+                [this](quint64 token, quint64 current) {
+                    add(QStringLiteral("kept"), token, current);
+                });
+    }
+    qint64 now() const { return clock.elapsed(); }
+    // The events of one kind, for one token or (0) every token.
+    QList<Event> of(const QString& what, quint64 token = 0) const {
+        QList<Event> found;
+        for (const Event& e : events)
+            if (e.what == what && (token == 0 || e.token == token))
+                found << e;
+        return found;
+    }
+
+private:
+    void add(const QString& what, quint64 token, quint64 current = 0) {
+        events.append({what, token, current, clock.elapsed()});
+    }
+    QElapsedTimer clock;
+    QList<Event> events;
+};
 
 // Monitors: the primary (1080 x 1200) right of a 1920 x 1080 secondary.
 const QRect primaryMonitor(1920, 0, 1080, 1200);
@@ -74,7 +115,7 @@ ServerView serverView(WId id) {
 QColor screenPixel(const QPoint& at) {
     const QPoint global = at - QGuiApplication::primaryScreen()->geometry().topLeft();
     const std::optional<QImage> image =
-        platform::X11ScreenCapture().capture(QRectF(global, QSizeF(1, 1)));
+        platform::x11::X11ScreenCapture().capture(QRectF(global, QSizeF(1, 1)));
     return image ? image->pixelColor(0, 0) : QColor();
 }
 
@@ -172,19 +213,24 @@ private slots:
     }
 
     void onlyTheFirstCallCreatesTheWindow() {
-        LogRecorder log;
         const auto visibleWindows = [] {
             int visible = 0;
             for (const QWidget* widget : QApplication::topLevelWidgets())
                 visible += widget->isVisible() ? 1 : 0;
             return visible;
         };
+        const auto bannerWindows = [] {
+            int banners = 0;
+            for (const QWidget* widget : QApplication::topLevelWidgets())
+                banners += qobject_cast<const BannerWindow*>(widget) ? 1 : 0;
+            return banners;
+        };
         const int before = visibleWindows();
         // What the application does at launch: drawn off screen, nothing shown or created.
         BannerManager::prepare(QStringLiteral("✅"), QStringLiteral("Copied to clipboard"),
                                SystemColors::green());
         QCOMPARE(visibleWindows(), before);
-        QVERIFY(log.lines().isEmpty());
+        QCOMPARE(bannerWindows(), 0);
 
         BannerManager manager(&platform::x11::compositorRunning);
         QVERIFY(!manager.window());
@@ -197,28 +243,19 @@ private slots:
                      SystemColors::red());
         QCOMPARE(manager.window(), window);
         QCOMPARE(window->presentationToken(), std::uint64_t(2));
-
-        QStringList texts;
-        for (const LogRecorder::Line& line : log.lines())
-            texts << line.text;
-        QCOMPARE(
-            texts.mid(0, 2),
-            (QStringList{"show emoji=✅ message=\"Copied to clipboard\" cancellingPrevDismiss=0",
-                         "show: creating BannerWindow (first use)"}));
-        QCOMPARE(log.count("show: creating BannerWindow"), 1);
-        QVERIFY(
-            log.contains("show emoji=❌ message=\"Recognition failed\" cancellingPrevDismiss=1"));
+        QCOMPARE(bannerWindows(), 1);
+        QCOMPARE(window->rootState()->message(), QStringLiteral("Recognition failed"));
     }
 
     // Two calls 0.5 s apart: the banner shows the second call's content and goes
     // about 1.6 s after the second call; the first call's dismissal never runs.
     void aSecondCallPostponesTheDismissal() {
-        LogRecorder log;
         BannerManager manager(&platform::x11::compositorRunning);
         manager.show(QStringLiteral("✅"), QStringLiteral("Copied to clipboard"),
                      SystemColors::green());
+        BannerEvents events(manager.window());
         QTest::qWait(500);
-        const qint64 secondAt = log.now();
+        const qint64 secondAt = events.now();
         manager.show(QStringLiteral("❌"), QStringLiteral("Recognition failed"),
                      SystemColors::red());
         BannerWindow* window = manager.window();
@@ -226,29 +263,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
         QCOMPARE(window->rootState()->message(), QStringLiteral("Recognition failed"));
         QCOMPARE(window->rootState()->tint(), SystemColors::red());
-        const QList<LogRecorder::Line> fired =
-            log.starting("auto-dismiss timer fired (1.6s elapsed)");
-        QCOMPARE(fired.size(), 1);
-        const QList<LogRecorder::Line> orderedOut =
-            log.starting("dismiss completion: orderOut token=2");
-        QCOMPARE(orderedOut.size(), 1);
-        const qint64 firedAfter = fired.first().atMs - secondAt;
+        const QList<BannerEvents::Event> fadeOuts = events.of("fade-out", 2);
+        QCOMPARE(fadeOuts.size(), 1);
+        QCOMPARE(events.of("fade-out", 1).size(), 0);
+        const QList<BannerEvents::Event> hidden = events.of("hidden", 2);
+        QCOMPARE(hidden.size(), 1);
+        const qint64 firedAfter = fadeOuts.first().atMs - secondAt;
         QVERIFY2(firedAfter >= 1600 && firedAfter < 1600 + 400,
                  qPrintable(QString::number(firedAfter)));
         // No compositor runs here, so the window leaves as soon as the dismissal begins.
-        QVERIFY(orderedOut.first().atMs - fired.first().atMs < 100);
-        QCOMPARE(log.count("dismiss completion: SUPPRESSED"), 0);
+        QVERIFY(hidden.first().atMs - fadeOuts.first().atMs < 100);
+        QCOMPARE(events.of("kept").size(), 0);
     }
 
     // With fades (a compositor is pretended here): a call during the fade-out brings
     // the banner back with the new content and a fresh 1.6 s.
     void aCallDuringTheFadeOutKeepsTheBannerUp() {
-        LogRecorder log;
         BannerManager manager([] { return true; });
         manager.show(QStringLiteral("✅"), QStringLiteral("Copied to clipboard"),
                      SystemColors::green());
         BannerWindow* window = manager.window();
-        QTRY_VERIFY_WITH_TIMEOUT(log.count("dismiss begin token=1") == 1, 5000);
+        BannerEvents events(window);
+        QTRY_VERIFY_WITH_TIMEOUT(events.of("fade-out", 1).size() == 1, 5000);
 
         // Call again once the fade-out is well under way.
         qint64 secondAt = -1;
@@ -257,7 +293,7 @@ private slots:
         connect(&poll, &QTimer::timeout, this, [&] {
             if (window->isVisible() && window->windowOpacity() < 0.7) {
                 poll.stop();
-                secondAt = log.now();
+                secondAt = events.now();
                 manager.show(QStringLiteral("❌"), QStringLiteral("Recognition failed"),
                              SystemColors::red());
             }
@@ -265,23 +301,22 @@ private slots:
         poll.start(2);
         QTRY_VERIFY(secondAt >= 0);
 
-        QVERIFY(log.contains(QStringLiteral("dismiss completion: SUPPRESSED (token 1 → current 2) "
-                                            "— newer present() owns the window")));
-        QCOMPARE(log.count("present token=2 wasVisible=1"), 1);
-        QCOMPARE(log.count("dismiss completion: orderOut"), 0);
+        QTRY_COMPARE(events.of("kept", 1).size(), 1);
+        QCOMPARE(events.of("kept", 1).first().current, quint64(2));
+        QCOMPARE(events.of("presented", 2).size(), 1);
+        QCOMPARE(events.of("hidden").size(), 0);
         QVERIFY(window->isVisible());
         QCOMPARE(window->rootState()->emoji(), QStringLiteral("❌"));
         QTRY_COMPARE(window->windowOpacity(), 1.0);
 
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
-        const QList<LogRecorder::Line> begun = log.starting("dismiss begin token=2");
+        const QList<BannerEvents::Event> begun = events.of("fade-out", 2);
         QCOMPARE(begun.size(), 1);
         const qint64 after = begun.first().atMs - secondAt;
         QVERIFY2(after >= 1600 && after < 1600 + 400, qPrintable(QString::number(after)));
-        const QList<LogRecorder::Line> orderedOut =
-            log.starting("dismiss completion: orderOut token=2");
-        QCOMPARE(orderedOut.size(), 1);
-        QVERIFY(orderedOut.first().atMs - begun.first().atMs >= BannerWindow::fadeOutMs - 5);
+        const QList<BannerEvents::Event> hidden = events.of("hidden", 2);
+        QCOMPARE(hidden.size(), 1);
+        QVERIFY(hidden.first().atMs - begun.first().atMs >= BannerWindow::fadeOutMs - 5);
     }
 };
 

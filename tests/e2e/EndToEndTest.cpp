@@ -56,12 +56,11 @@ const QString kSentinel = QStringLiteral("clipboard before the capture");
 const QString kOverlay = QStringLiteral("Lettrix selection");
 const QString kBanner = QStringLiteral("Lettrix");
 
-QRegularExpression re(const QString& pattern) {
-    return QRegularExpression(pattern);
-}
-
 QRegularExpression appLine(const char* text) {
     return LettrixProcess::line("lettrix.app", text);
+}
+QRegularExpression bannerLine(const char* text) {
+    return LettrixProcess::line("lettrix.banner", text);
 }
 QRegularExpression hotkeyLine(const char* text, const QString& rest = QString()) {
     return LettrixProcess::line("lettrix.hotkey", text, rest);
@@ -89,7 +88,7 @@ class EndToEndTest : public QObject {
     void expectNothingCopied(int from) {
         QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(kOverlay).isEmpty(), 10000);
         QCOMPARE(clipboard(), kSentinel);
-        QCOMPARE(app->find(re("lettrix.banner: show"), from), -1);
+        QCOMPARE(app->find(bannerLine(LogContract::BannerShown), from), -1);
         QVERIFY(visibleWindows(kBanner).isEmpty());
     }
 
@@ -106,7 +105,7 @@ class EndToEndTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(clipboard(), expected, 30000);
 
         // The banner comes up on the monitor under the pointer, then goes away.
-        QVERIFY(lettrix.waitFor(re("lettrix.banner: present"), from) >= 0);
+        QVERIFY(lettrix.waitFor(bannerLine(LogContract::BannerPresented), from) >= 0);
         const QRect monitor = kPrimary.contains(end) ? kPrimary : kSecond;
         QList<QRect> banners;
         QTRY_VERIFY_WITH_TIMEOUT(!(banners = visibleWindows(kBanner)).isEmpty(), 5000);
@@ -115,7 +114,7 @@ class EndToEndTest : public QObject {
         QVERIFY2(monitor.contains(banners.first()), qPrintable(QStringLiteral("banner at %1,%2")
                                                                    .arg(banners.first().x())
                                                                    .arg(banners.first().y())));
-        QVERIFY(lettrix.waitFor(re("dismiss completion: orderOut"), from, 10000) >= 0);
+        QVERIFY(lettrix.waitFor(bannerLine(LogContract::BannerHidden), from, 10000) >= 0);
         QTRY_VERIFY_WITH_TIMEOUT(visibleWindows(kBanner).isEmpty(), 5000);
 
         // The capture file is private and holds exactly the pixels that were read.
@@ -127,7 +126,7 @@ class EndToEndTest : public QObject {
         const QImage file(path);
         const QSize dragged(end.x() - start.x(), end.y() - start.y());
         QCOMPARE(file.size(), dragged);
-        platform::X11ScreenCapture screen;
+        platform::x11::X11ScreenCapture screen;
         const std::optional<QImage> now =
             screen.capture(QRectF(start - kPrimary.topLeft(), dragged));
         QVERIFY(now.has_value());

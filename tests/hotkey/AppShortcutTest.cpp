@@ -1,6 +1,7 @@
 #include "common/LogContract.h"
 #include "common/Settings.h"
 #include "e2e/LettrixProcess.h"
+#include "platform/x11/X11Reply.h"
 #include "support/X11TestSupport.h"
 
 #include <QSettings>
@@ -14,10 +15,9 @@ namespace {
 bool isGrabbed(xcb_keycode_t key, std::uint16_t state) {
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_generic_error_t* error = xcb_request_check(
-        c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
-    const bool grabbed = error != nullptr;
-    std::free(error);
+    const platform::x11::Reply<xcb_generic_error_t> error(xcb_request_check(
+        c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+    const bool grabbed = bool(error);
     xcb_disconnect(c); // gives back a grab we may have got
     return grabbed;
 }

@@ -22,8 +22,8 @@ namespace {
 using platform::HotkeyService;
 using platform::HotkeyStatus;
 constexpr Qt::KeyboardModifiers ShiftSuper{Qt::ShiftModifier | Qt::MetaModifier};
-const Shortcut CtrlOptF1{122, Qt::ControlModifier | Qt::AltModifier};
-const Shortcut CmdShiftK{40, ShiftSuper};
+const Shortcut CtrlAltF1{122, Qt::ControlModifier | Qt::AltModifier};
+const Shortcut ShiftSuperK{40, ShiftSuper};
 const QString TakenDefault =
     QStringLiteral("⇧⌘9 is already taken by the desktop or another app. Free it up in your "
                    "desktop's keyboard shortcut settings, or pick a different combination.");
@@ -70,9 +70,9 @@ private slots:
     }
 
     void storedShortcutIsUsed() {
-        Settings::store().setValue(Settings::ShortcutKey, CtrlOptF1.toJson());
+        Settings::store().setValue(Settings::ShortcutKey, CtrlAltF1.toJson());
         HotkeyManager manager(fake);
-        QCOMPARE(manager.shortcut(), CtrlOptF1);
+        QCOMPARE(manager.shortcut(), CtrlAltF1);
     }
 
     // Unreadable or hostile stored values: the default, quickly, and the value stays.
@@ -108,11 +108,11 @@ private slots:
         QStringList order;
         connect(&manager, &HotkeyManager::shortcutChanged, this, [&](const Shortcut& s) {
             // Observers see the new value before it is registered.
-            QCOMPARE(s, CmdShiftK);
+            QCOMPARE(s, ShiftSuperK);
             order << QStringLiteral("changed:%1").arg(fake.registrations.size());
         });
         manager.install(manager.shortcut());
-        manager.updateShortcut(CmdShiftK);
+        manager.updateShortcut(ShiftSuperK);
         QCOMPARE(order, QStringList{QStringLiteral("changed:1")});
         QCOMPARE(stored(), QVariant(QByteArray(R"({"keyCode":40,"modifierFlagsRaw":1179648})")));
         QCOMPARE(fake.registrations.size(), std::size_t(1));
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(fake.handlers.size(), std::size_t(1));
 
         HotkeyManager afterRestart(fake);
-        QCOMPARE(afterRestart.shortcut(), CmdShiftK);
+        QCOMPARE(afterRestart.shortcut(), ShiftSuperK);
         QVERIFY(QFile::exists(config.filePath(QStringLiteral("Lettrix/Lettrix.conf"))));
     }
 
@@ -191,14 +191,14 @@ private slots:
         QTest::newRow("taken") << HotkeyStatus::Ok << HotkeyStatus::Taken
                                << Shortcut::defaultShortcut() << TakenDefault << true;
         QTest::newRow("no such key")
-            << HotkeyStatus::Ok << HotkeyStatus::NoSuchKey << CtrlOptF1
+            << HotkeyStatus::Ok << HotkeyStatus::NoSuchKey << CtrlAltF1
             << QStringLiteral("⌃⌥F1 isn't a valid shortcut the system can register.") << true;
-        QTest::newRow("refused") << HotkeyStatus::Ok << HotkeyStatus::Refused << CmdShiftK
+        QTest::newRow("refused") << HotkeyStatus::Ok << HotkeyStatus::Refused << ShiftSuperK
                                  << QStringLiteral(
                                         "Couldn't register ⇧⌘K: the window system refused it.")
                                  << true;
         QTest::newRow("handler refused")
-            << HotkeyStatus::Unavailable << HotkeyStatus::Ok << CmdShiftK
+            << HotkeyStatus::Unavailable << HotkeyStatus::Ok << ShiftSuperK
             << QStringLiteral("Couldn't register ⇧⌘K: there is no window system to register it "
                               "with.")
             << false;
@@ -242,7 +242,7 @@ private slots:
         fake.taken.push_back({40u, ShiftSuper});
         HotkeyManager manager(fake);
         manager.install(manager.shortcut());
-        manager.updateShortcut(CmdShiftK);
+        manager.updateShortcut(ShiftSuperK);
         QCOMPARE(manager.registrationError(),
                  std::optional<QString>(QStringLiteral(
                      "⇧⌘K is already taken by the desktop or another app. Free it up in your "

@@ -114,7 +114,7 @@ private slots:
 
         // What the widget paints is what the screen must show, pixel for pixel at the
         // display's scale, before we read it.
-        platform::X11ScreenCapture capture;
+        platform::x11::X11ScreenCapture capture;
         const QRectF rect(dialog.geometry());
         const qreal scale = dialog.devicePixelRatioF();
         QImage painted = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);

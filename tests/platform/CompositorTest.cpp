@@ -1,4 +1,5 @@
 #include "platform/x11/X11Compositor.h"
+#include "platform/x11/X11Reply.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -23,12 +24,11 @@ public:
         xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         static const char name[] = "_NET_WM_CM_S0";
-        xcb_intern_atom_reply_t* atom =
-            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        const platform::x11::Reply<xcb_intern_atom_reply_t> atom(
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr));
         if (!atom)
             return false;
         xcb_set_selection_owner(c, owner, atom->atom, XCB_CURRENT_TIME);
-        std::free(atom);
         return xcb_flush(c) > 0;
     }
 

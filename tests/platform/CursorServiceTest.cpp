@@ -1,4 +1,5 @@
 #include "platform/x11/X11CursorService.h"
+#include "platform/x11/X11Reply.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,9 +18,9 @@ xcb_connection_t* qtConnection() {
 bool serverHeldAHide() {
     xcb_connection_t* c = qtConnection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_generic_error_t* error = xcb_request_check(c, xcb_xfixes_show_cursor_checked(c, root));
+    const platform::x11::Reply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_xfixes_show_cursor_checked(c, root)));
     const bool held = !error;
-    std::free(error);
     return held;
 }
 
@@ -30,7 +31,7 @@ class CursorServiceTest : public QObject {
 
 private slots:
     void hidesAndShowsBalance() {
-        platform::X11CursorService cursor;
+        platform::x11::X11CursorService cursor;
         for (const std::uint32_t display : {1u, 2u, 3u})
             cursor.hideCursor(display);
         QCOMPARE(cursor.outstandingHides(), 3);
@@ -45,7 +46,7 @@ private slots:
     // A show more than there were hides would be an X error; it is simply not sent.
     void extraShowsAreHarmless() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("XCB error")));
-        platform::X11CursorService cursor;
+        platform::x11::X11CursorService cursor;
         cursor.showCursor(1);
         cursor.hideCursor(1);
         cursor.showCursor(1);
@@ -56,7 +57,7 @@ private slots:
 
     // The server's count, not ours, decides: a hide it no longer holds is forgotten.
     void followsTheServer() {
-        platform::X11CursorService cursor;
+        platform::x11::X11CursorService cursor;
         cursor.hideCursor(1);
         QVERIFY(serverHeldAHide()); // someone else on the connection showed it
         cursor.showCursor(1);

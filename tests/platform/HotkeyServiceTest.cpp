@@ -1,5 +1,6 @@
 #include "platform/KeyPositions.h"
 #include "platform/x11/X11HotkeyService.h"
+#include "platform/x11/X11Reply.h"
 #include "support/X11TestSupport.h"
 
 #include <QAbstractNativeEventFilter>
@@ -32,15 +33,15 @@ public:
 
     // True when the server granted the grab.
     bool grab(xcb_keycode_t key, std::uint16_t state) {
-        xcb_generic_error_t* error =
+        const platform::x11::Reply<xcb_generic_error_t> error(
             xcb_request_check(c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC,
-                                                      XCB_GRAB_MODE_ASYNC));
-        std::free(error);
-        return error == nullptr;
+                                                      XCB_GRAB_MODE_ASYNC)));
+        return !error;
     }
     void ungrab(xcb_keycode_t key, std::uint16_t state) {
         xcb_ungrab_key(c, key, root, state);
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // sync
+        platform::x11::Reply<xcb_get_input_focus_reply_t>(
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // sync
     }
     // Probes a grab and gives it back at once: true when nobody else holds it.
     bool isFree(xcb_keycode_t key, std::uint16_t state) {
@@ -50,10 +51,9 @@ public:
         return granted;
     }
     std::uint16_t modifierState() {
-        xcb_query_pointer_reply_t* reply =
-            xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+        const platform::x11::Reply<xcb_query_pointer_reply_t> reply(
+            xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
         const std::uint16_t mask = reply ? reply->mask : 0;
-        std::free(reply);
         return mask;
     }
 

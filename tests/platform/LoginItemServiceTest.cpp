@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using platform::AutostartLoginItemService;
+using platform::x11::AutostartLoginItemService;
 
 namespace {
 

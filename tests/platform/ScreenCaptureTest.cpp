@@ -35,7 +35,7 @@ private slots:
     }
     void capturesRealPixels() {
         QFETCH(QRectF, rect);
-        platform::X11ScreenCapture capture;
+        platform::x11::X11ScreenCapture capture;
         const QRect inWindow = rect.toRect().translated(1920 - windowRect.x(), -windowRect.y());
         const QImage expected = window->image.copy(inWindow);
         // The window's first paint reaches the server a little after it is exposed.
@@ -54,12 +54,12 @@ private slots:
     }
     void outsideTheScreenGivesNothing() {
         QFETCH(QRectF, rect);
-        platform::X11ScreenCapture capture;
+        platform::x11::X11ScreenCapture capture;
         QVERIFY(!capture.capture(rect));
     }
 
     void partlyOutsideIsClipped() {
-        platform::X11ScreenCapture capture;
+        platform::x11::X11ScreenCapture capture;
         // Root is 3000 x 1200; 100 pixels of this rectangle lie beyond its right edge.
         const std::optional<QImage> image = capture.capture(QRectF(980, 0, 200, 50));
         QVERIFY(image);

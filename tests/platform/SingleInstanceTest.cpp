@@ -38,9 +38,9 @@ private slots:
     void claimIsExclusiveWithinOneMachine() {
         QTemporaryDir dir;
         const QString path = dir.filePath("slot.lock");
-        auto first = std::make_unique<platform::FileLockSingleInstance>(path);
+        auto first = std::make_unique<platform::x11::FileLockSingleInstance>(path);
         QCOMPARE(first->claim(), std::nullopt);
-        platform::FileLockSingleInstance second(path);
+        platform::x11::FileLockSingleInstance second(path);
         QCOMPARE(second.claim(), std::optional<pid_t>(::getpid()));
         first.reset(); // the holder goes away: the slot is free again
         QCOMPARE(second.claim(), std::nullopt);
@@ -66,12 +66,12 @@ private slots:
         using namespace std::chrono;
         QTemporaryDir dir;
         const QString path = dir.filePath("slot.lock");
-        auto holder = std::make_unique<platform::FileLockSingleInstance>(path);
+        auto holder = std::make_unique<platform::x11::FileLockSingleInstance>(path);
         QCOMPARE(holder->claim(), std::nullopt);
 
-        const char* variable = platform::FileLockSingleInstance::successorVariable;
+        const char* variable = platform::x11::FileLockSingleInstance::successorVariable;
         qputenv(variable, named == "self" ? QByteArray::number(::getpid()) : named);
-        platform::FileLockSingleInstance successor(path, milliseconds(1500));
+        platform::x11::FileLockSingleInstance successor(path, milliseconds(1500));
         std::thread leaving([&] {
             if (holderLeavesAfterMs < 0)
                 return;

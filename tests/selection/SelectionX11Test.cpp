@@ -3,6 +3,7 @@
 #include "platform/x11/X11CursorService.h"
 #include "platform/x11/X11HotkeyService.h"
 #include "platform/x11/X11OverlaySurfaces.h"
+#include "platform/x11/X11Reply.h"
 #include "platform/x11/X11ScreenCapture.h"
 #include "selection/ScreenSelectionController.h"
 #include "selection/SelectionView.h"
@@ -61,25 +62,22 @@ public:
     OtherClient() : c(xcb_connect(nullptr, nullptr)), root(rootOf(c)) {}
     ~OtherClient() { xcb_disconnect(c); }
     bool grabKey(xcb_keycode_t key, std::uint16_t state) {
-        xcb_generic_error_t* error =
+        const platform::x11::Reply<xcb_generic_error_t> error(
             xcb_request_check(c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC,
-                                                      XCB_GRAB_MODE_ASYNC));
-        std::free(error);
+                                                      XCB_GRAB_MODE_ASYNC)));
         return !error;
     }
     // Whether the window is on the screen; a destroyed window is not.
     bool isMapped(xcb_window_t window) {
-        xcb_get_window_attributes_reply_t* reply =
-            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+        const platform::x11::Reply<xcb_get_window_attributes_reply_t> reply(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
         const bool mapped = reply && reply->map_state != XCB_MAP_STATE_UNMAPPED;
-        std::free(reply);
         return mapped;
     }
     xcb_window_t focus() {
-        xcb_get_input_focus_reply_t* reply =
-            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const platform::x11::Reply<xcb_get_input_focus_reply_t> reply(
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         const xcb_window_t window = reply ? reply->focus : XCB_NONE;
-        std::free(reply);
         return window;
     }
 
@@ -108,10 +106,10 @@ class SelectionX11Test : public QObject {
 
 private:
     OwnSettings ownSettings;
-    platform::X11CursorService cursor;
+    platform::x11::X11CursorService cursor;
     std::unique_ptr<platform::x11::X11HotkeyService> hotkeys;
-    platform::X11ScreenCapture capture;
-    platform::X11OverlaySurfaces surfaces;
+    platform::x11::X11ScreenCapture capture;
+    platform::x11::X11OverlaySurfaces surfaces;
     std::unique_ptr<ScreenSelectionController> controller;
     QList<xcb_window_t> overlayIds;
     QList<QRectF> selections;
@@ -129,10 +127,9 @@ private:
         a.hidesOutstanding = cursor.outstandingHides();
         // Showing once more must fail: the server holds no hide of ours.
         xcb_connection_t* c = qtConnection();
-        xcb_generic_error_t* error =
-            xcb_request_check(c, xcb_xfixes_show_cursor_checked(c, rootOf(c)));
+        const platform::x11::Reply<xcb_generic_error_t> error(
+            xcb_request_check(c, xcb_xfixes_show_cursor_checked(c, rootOf(c))));
         a.serverHoldsNoHide = error && error->error_code == XCB_MATCH;
-        std::free(error);
         atOutcome = a;
     }
 

@@ -133,7 +133,7 @@ private slots:
         QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         const QString entry = config.path() + "/autostart/com.lx.lettrix.desktop";
-        platform::AutostartLoginItemService service;
+        platform::x11::AutostartLoginItemService service;
         LaunchAtLoginToggle toggle(service);
         toggle.show();
         QVERIFY(!toggle.isOn());
@@ -142,7 +142,7 @@ private slots:
         QVERIFY(QFile::exists(entry));
         QVERIFY(service.isEnabled());
         const std::optional<QStringList> command =
-            platform::AutostartLoginItemService::execArguments([&] {
+            platform::x11::AutostartLoginItemService::execArguments([&] {
                 QFile f(entry);
                 f.open(QIODevice::ReadOnly);
                 for (const QByteArray& line : f.readAll().split('\n'))

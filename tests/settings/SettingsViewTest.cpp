@@ -29,7 +29,7 @@ namespace {
 
 // X keycodes (evdev + 8) of the keys the tests press.
 constexpr quint32 XKeyJ = 44, XKeyK = 45;
-constexpr Qt::KeyboardModifiers ControlOption{Qt::ControlModifier | Qt::AltModifier};
+constexpr Qt::KeyboardModifiers ControlAlt{Qt::ControlModifier | Qt::AltModifier};
 
 // A settings view on fakes, shown as a window.
 struct Window {
@@ -169,7 +169,7 @@ private slots:
         QFETCH(bool, alreadyDefault);
         Window w;
         if (!alreadyDefault)
-            w.manager->updateShortcut(Shortcut{40, ControlOption});
+            w.manager->updateShortcut(Shortcut{40, ControlAlt});
         Settings::store().remove(Settings::ShortcutKey); // so that the store shows
         const QList<platform::HotkeyService::Ref> before = [&] {
             QList<platform::HotkeyService::Ref> refs;
@@ -193,7 +193,7 @@ private slots:
     // A combination that another application holds stays chosen and stored, and the
     // manager's sentence shows under the hint until a free combination registers.
     void warningRowWhileRegistrationFails() {
-        const Shortcut held{40, ControlOption}; // ⌃⌥K
+        const Shortcut held{40, ControlAlt}; // ⌃⌥K
         Window w({held});
         WarningRow* row = w.general()->warningRow();
         QVERIFY(!row->isVisible());
@@ -210,10 +210,10 @@ private slots:
         QVERIFY(row->geometry().top() >= w.general()->hint()->geometry().bottom());
 
         w.record(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier, XKeyJ); // ⌃⌥J is free
-        QCOMPARE(w.manager->shortcut(), (Shortcut{38, ControlOption}));
+        QCOMPARE(w.manager->shortcut(), (Shortcut{38, ControlAlt}));
         QCOMPARE(w.manager->registrationError(), std::nullopt);
         QVERIFY(!row->isVisible());
-        QCOMPARE(w.registered(), QList({combination(Shortcut{38, ControlOption})}));
+        QCOMPARE(w.registered(), QList({combination(Shortcut{38, ControlAlt})}));
     }
 
     void warningAlreadyPresentWhenThePageOpens() {

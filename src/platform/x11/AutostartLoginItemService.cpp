@@ -7,7 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-namespace platform {
+namespace platform::x11 {
 namespace {
 
 bool isControl(QChar c) {
@@ -271,4 +271,4 @@ std::optional<QString> AutostartLoginItemService::disable() {
     return std::nullopt;
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace platform {
+namespace platform::x11 {
 
 // Launch at login through the desktop's XDG autostart folder: an entry named after
 // the application id in $XDG_CONFIG_HOME/autostart that runs this executable.
@@ -35,4 +35,4 @@ private:
     QString program;
 };
 
-} // namespace platform
+} // namespace platform::x11

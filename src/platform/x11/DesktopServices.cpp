@@ -19,15 +19,15 @@ PlatformServices makeDesktopServices() {
     if (x11::connection())
         setKeyboardLayout(std::make_shared<x11::X11KeyboardLayout>());
     PlatformServices services;
-    services.singleInstance = std::make_unique<FileLockSingleInstance>();
-    services.permission = std::make_unique<GrantedPermissionService>();
-    services.screenCapture = std::make_unique<X11ScreenCapture>();
-    services.cursor = std::make_unique<X11CursorService>();
-    services.overlaySurfaces = std::make_unique<X11OverlaySurfaces>();
+    services.singleInstance = std::make_unique<x11::FileLockSingleInstance>();
+    services.permission = std::make_unique<x11::GrantedPermissionService>();
+    services.screenCapture = std::make_unique<x11::X11ScreenCapture>();
+    services.cursor = std::make_unique<x11::X11CursorService>();
+    services.overlaySurfaces = std::make_unique<x11::X11OverlaySurfaces>();
     services.compositorRunning = &x11::compositorRunning;
     services.hotkeys = std::make_unique<x11::X11HotkeyService>();
-    services.loginItems = std::make_unique<AutostartLoginItemService>();
-    services.relauncher = std::make_unique<ProcessRelauncher>();
+    services.loginItems = std::make_unique<x11::AutostartLoginItemService>();
+    services.relauncher = std::make_unique<x11::ProcessRelauncher>();
     return services;
 }
 

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::x11 {
 namespace {
 
 // The pid the holder wrote after locking, or 0 when none could be read yet.
@@ -102,4 +102,4 @@ std::optional<pid_t> FileLockSingleInstance::claim() {
     return other;
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -5,7 +5,7 @@
 #include <QString>
 #include <chrono>
 
-namespace platform {
+namespace platform::x11 {
 
 // The single slot is an exclusive lock on a file in the user's private runtime
 // directory. The kernel drops the lock when the process ends, crash or not, and
@@ -39,4 +39,4 @@ private:
     int fd = -1;
 };
 
-} // namespace platform
+} // namespace platform::x11

@@ -2,7 +2,7 @@
 
 #include "platform/PermissionService.h"
 
-namespace platform {
+namespace platform::x11 {
 
 // An X11 session lets every client read the screen; there is nothing to ask for.
 class GrantedPermissionService : public PermissionService {
@@ -12,4 +12,4 @@ public:
     Access screenCaptureAccess() override { return Access::NotNeeded; }
 };
 
-} // namespace platform
+} // namespace platform::x11

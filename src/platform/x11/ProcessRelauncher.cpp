@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::x11 {
 
 ProcessRelauncher::ProcessRelauncher(QString program) : program(std::move(program)) {}
 
@@ -36,4 +36,4 @@ void ProcessRelauncher::launchNewInstance(Completion completion) {
                        });
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace platform::x11 {
 
 // Starts this executable again as a detached process that inherits our environment,
 // plus the hand-over marker that lets it wait for our single-instance slot.
@@ -19,4 +19,4 @@ private:
     QString program;
 };
 
-} // namespace platform
+} // namespace platform::x11

@@ -1,11 +1,12 @@
 #include "X11CursorService.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Reply.h"
 
 #include <cstdlib>
 #include <xcb/xfixes.h>
 
-namespace platform {
+namespace platform::x11 {
 
 // XFixes answers nothing until the client has announced the version it speaks.
 bool X11CursorService::ready() {
@@ -17,12 +18,11 @@ bool X11CursorService::ready() {
         const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_xfixes_id);
         if (!extension || !extension->present)
             return false;
-        xcb_xfixes_query_version_reply_t* version = xcb_xfixes_query_version_reply(
+        const Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
             c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
-            nullptr);
+            nullptr));
         // Hiding the cursor arrived with XFixes 4.
         available = version && version->major_version >= 4;
-        std::free(version);
     }
     return available;
 }
@@ -32,12 +32,10 @@ void X11CursorService::hideCursor(std::uint32_t) {
         return;
     xcb_connection_t* c = x11::connection();
     // Checked, so that the count below is what the server really holds.
-    xcb_generic_error_t* error =
-        xcb_request_check(c, xcb_xfixes_hide_cursor_checked(c, x11::rootWindow()));
-    if (error) {
-        std::free(error);
+    const Reply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_xfixes_hide_cursor_checked(c, x11::rootWindow())));
+    if (error)
         return;
-    }
     ++outstanding;
 }
 
@@ -46,15 +44,14 @@ void X11CursorService::showCursor(std::uint32_t) {
     if (outstanding == 0 || !ready())
         return;
     xcb_connection_t* c = x11::connection();
-    xcb_generic_error_t* error =
-        xcb_request_check(c, xcb_xfixes_show_cursor_checked(c, x11::rootWindow()));
+    const Reply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_xfixes_show_cursor_checked(c, x11::rootWindow())));
     if (error) {
         // BadMatch: the server holds no hide of ours (the connection was replaced).
-        std::free(error);
         outstanding = 0;
         return;
     }
     --outstanding;
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -2,7 +2,7 @@
 
 #include "platform/CursorService.h"
 
-namespace platform {
+namespace platform::x11 {
 
 // Hides the pointer through XFixes on the root window. X has one pointer for all
 // monitors, so every display's hide is one more hide on the root; the server counts
@@ -24,4 +24,4 @@ private:
     int outstanding = 0;
 };
 
-} // namespace platform
+} // namespace platform::x11

@@ -13,7 +13,7 @@
 #include <vector>
 #include <xcb/render.h>
 
-namespace platform {
+namespace platform::x11 {
 
 // Pixmaps of the display as it was, waiting for the next overlay of their size.
 struct X11OverlaySurfaces::Pool {
@@ -393,9 +393,11 @@ void X11OverlaySurfaces::prepare(const QList<QSize>& sizes) {
             for (const xcb_pixmap_t pixmap : pixmaps)
                 xcb_free_pixmap(c, pixmap);
         }
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        // A round trip, so that the server has done all of the above before we go.
+        const Reply<xcb_get_input_focus_reply_t> done(
+            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         xcb_disconnect(c);
     });
 }
 
-} // namespace platform
+} // namespace platform::x11

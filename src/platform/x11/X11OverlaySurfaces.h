@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-namespace platform {
+namespace platform::x11 {
 
 // Overlays composed by the X server with RENDER: an opaque one from a pixmap copied from
 // the screen under the window before it appears, a translucent one from a fill; the
@@ -30,4 +30,4 @@ private:
     std::thread preparing;
 };
 
-} // namespace platform
+} // namespace platform::x11

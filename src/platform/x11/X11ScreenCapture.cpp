@@ -13,7 +13,7 @@
 #include <memory>
 #include <xcb/shm.h>
 
-namespace platform {
+namespace platform::x11 {
 namespace {
 
 // Root-window pixels of a rectangle given in global top-left logical coordinates.
@@ -72,7 +72,7 @@ std::optional<QImage> X11ScreenCapture::captureShared(const QRect& area) {
                           std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u,
                           XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
         &error));
-    std::free(error);
+    const Reply<xcb_generic_error_t> ownedError(error); // only the reply is looked at
     if (!reply || (reply->depth != 24 && reply->depth != 32) || reply->size < size)
         return std::nullopt;
     QImage image(area.size(), QImage::Format_RGB32);
@@ -112,7 +112,7 @@ std::optional<QImage> X11ScreenCapture::capture(const QRectF& rect) {
     const auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, area.x(), area.y(),
                                       area.width(), area.height(), ~0u);
     x11::Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(c, cookie, &error));
-    std::free(error);
+    const Reply<xcb_generic_error_t> ownedError(error); // only the reply is looked at
     if (!reply || (reply->depth != 24 && reply->depth != 32))
         return std::nullopt;
 
@@ -130,4 +130,4 @@ std::optional<QImage> X11ScreenCapture::capture(const QRectF& rect) {
     return image;
 }
 
-} // namespace platform
+} // namespace platform::x11

@@ -6,10 +6,9 @@
 
 class QTimer;
 
-namespace platform {
-namespace x11 {
+namespace platform::x11 {
+
 class SharedMemory;
-}
 
 // Reads pixels straight from the root window: everything on screen, at device resolution.
 class X11ScreenCapture : public ScreenCapture {
@@ -29,4 +28,4 @@ private:
     bool sharedMemoryRefused = false;
 };
 
-} // namespace platform
+} // namespace platform::x11

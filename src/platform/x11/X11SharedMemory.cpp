@@ -1,6 +1,7 @@
 #include "X11SharedMemory.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Reply.h"
 
 #include <cstdlib>
 #include <sys/ipc.h>
@@ -26,11 +27,10 @@ std::unique_ptr<SharedMemory> SharedMemory::attach(xcb_connection_t* c, std::siz
         return nullptr;
     }
     const xcb_shm_seg_t id = xcb_generate_id(c);
-    xcb_generic_error_t* error =
-        xcb_request_check(c, xcb_shm_attach_checked(c, id, std::uint32_t(shmId), 0));
+    const Reply<xcb_generic_error_t> error(
+        xcb_request_check(c, xcb_shm_attach_checked(c, id, std::uint32_t(shmId), 0)));
     ::shmctl(shmId, IPC_RMID, nullptr);
     if (error) {
-        std::free(error);
         ::shmdt(address);
         refused = true;
         return nullptr;
