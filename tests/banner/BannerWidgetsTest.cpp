@@ -237,7 +237,7 @@ private slots:
         window.present();
         window.dismiss();
         window.present(); // a newer presentation begins before the fade-out ends
-        QVERIFY(kept.wait());
+        QTRY_COMPARE(kept.size(), 1);
         QCOMPARE(kept.first(), (QVariantList{quint64(1), quint64(2)}));
         QVERIFY(window.isVisible());
         QTRY_COMPARE(window.windowOpacity(), 1.0);

@@ -25,10 +25,6 @@ void useLayout(const QString& layouts, const QString& variants = {}) {
     platform::setKeyboardLayout(std::move(layout));
 }
 
-QString chars(std::initializer_list<char16_t> units) {
-    return QString(reinterpret_cast<const QChar*>(units.begin()), qsizetype(units.size()));
-}
-
 } // namespace
 
 class ShortcutTest : public QObject {
