@@ -2,9 +2,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/UserWarning.h"
+#include "common/Settings.h"
 #include "settings/SettingsView.h"
 
-#include <QSettings>
 #include <QSystemTrayIcon>
 
 namespace NoTrayNotice {
@@ -21,11 +21,9 @@ void check(AppDelegate& delegate) {
         return;
     warnUser(QStringLiteral("no system tray found: Lettrix has no icon or menu; run "
                             "'lettrix --settings' for its settings, 'lettrix --quit' to end it"));
-    QSettings settings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix"));
-    if (settings.value(shownKey).toBool())
+    if (Settings::noTrayNoticeShown())
         return;
-    settings.setValue(shownKey, true);
-    settings.sync();
+    Settings::setNoTrayNoticeShown();
     delegate.openSettings();
     if (SettingsView* view = delegate.settings())
         view->setNotice(text());

@@ -9,8 +9,6 @@ class AppDelegate;
 // settings window with a sentence on how to come back to it.
 namespace NoTrayNotice {
 
-inline const QString shownKey = QStringLiteral("LTRX.noTrayNoticeShown");
-
 QString text();
 
 // Call once the launch is done.

@@ -29,4 +29,14 @@ void setDimBackground(bool dim) {
     settings.sync();
 }
 
+bool noTrayNoticeShown() {
+    return store().value(QLatin1String(NoTrayNoticeShownKey)).toBool();
+}
+
+void setNoTrayNoticeShown() {
+    QSettings settings = store();
+    settings.setValue(QLatin1String(NoTrayNoticeShownKey), true);
+    settings.sync();
+}
+
 } // namespace Settings

@@ -12,6 +12,7 @@ namespace Settings {
 // The keys as the stored file spells them.
 inline constexpr char ShortcutKey[] = "LTRX.shortcut";
 inline constexpr char DimBackgroundKey[] = "LTRX.dimBackground";
+inline constexpr char NoTrayNoticeShownKey[] = "LTRX.noTrayNoticeShown";
 
 // The user's settings file, for organisation and application "Lettrix". The typed
 // accessors below are the way in; tests use it to plant stored values of any kind.
@@ -24,5 +25,9 @@ void setShortcut(const QByteArray& json);
 // Whether the screen is veiled while selecting; on unless the user turned it off.
 bool dimBackground();
 void setDimBackground(bool dim);
+
+// Whether the notice about a missing tray was shown once already.
+bool noTrayNoticeShown();
+void setNoTrayNoticeShown();
 
 } // namespace Settings

@@ -1,5 +1,7 @@
 #include "LettrixProcess.h"
 
+#include "common/Settings.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QSettings>
@@ -20,7 +22,7 @@ LettrixProcess::LettrixProcess(const QString& home, bool firstStart) {
     if (fresh && !firstStart) {
         QSettings settings(configDir() + QStringLiteral("/Lettrix/Lettrix.conf"),
                            QSettings::IniFormat);
-        settings.setValue(QStringLiteral("LTRX.noTrayNoticeShown"), true);
+        settings.setValue(Settings::NoTrayNoticeShownKey, true);
     }
 }
 
