@@ -12,6 +12,7 @@
 #include "hotkey/HotkeyManager.h"
 #include "ocr/OCRService.h"
 #include "ocr/TextRecognizer.h"
+#include "platform/UserRuntimeDirectory.h"
 #include "selection/ScreenSelectionController.h"
 #include "settings/SettingsView.h"
 
@@ -259,10 +260,7 @@ std::optional<QImage> AppDelegate::captureScreenRegion(const QRectF& rect) {
 }
 
 QString AppDelegate::captureFilePath() {
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return QDir(dir).filePath(QStringLiteral("ltrx-capture.png"));
+    return QDir(platform::userRuntimeDirectory()).filePath(QStringLiteral("ltrx-capture.png"));
 }
 
 void AppDelegate::dumpCapture(const QImage& image) {

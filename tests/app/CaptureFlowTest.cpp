@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/PrivateFile.h"
 #include "banner/BannerManager.h"
 #include "banner/BannerWindow.h"
 #include "fakes/FakePlatform.h"
@@ -16,7 +17,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,7 +202,49 @@ private slots:
         f.select(QRectF(0, 0, 100, 40));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("still here"));
         QCOMPARE(f.banner()->message(), QStringLiteral("Copied to clipboard"));
-        QVERIFY(!QFileInfo::exists(AppDelegate::captureFilePath()));
+        // Nothing was written over or into the plain file; the capture went to Qt's
+        // private fallback instead.
+        QCOMPARE(QFileInfo(notADirectory).size(), 0);
+        QVERIFY(!AppDelegate::captureFilePath().startsWith(notADirectory));
+    }
+
+    void withoutRuntimeVariableTheCaptureStaysInAPrivateDirectory() {
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString path = AppDelegate::captureFilePath();
+        const QString dir = QFileInfo(path).absolutePath();
+        QVERIFY2(dir != QDir(QDir::tempPath()).absolutePath(), qPrintable(dir));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(dir).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0700);
+        QCOMPARE(st.st_uid, ::geteuid());
+        QFile::remove(path);
+
+        Fixture f;
+        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("x"); };
+        f.select(QRectF(0, 0, 30, 30));
+        QTRY_COMPARE(f.presentations(), quint64(1));
+        QVERIFY(QFileInfo::exists(path));
+        QFile::remove(path);
+    }
+
+    void failedWriteNamesTheSystemsReason() {
+        // A file size limit makes the write itself fail, as a full disk would.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("capture.png");
+        struct rlimit before {};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = before;
+        small.rlim_cur = 1024;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const std::optional<QString> error = PrivateFile::write(path, QByteArray(8192, 'x'));
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(error);
+        QVERIFY2(error->contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(*error));
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);
     }
 
     void captureFileHoldsTheRecognisedImagePrivately() {
