@@ -220,7 +220,7 @@ private slots:
         QFile::remove(path);
 
         Fixture f;
-        QVERIFY(f.delegate->applicationDidFinishLaunching());
+        QVERIFY(f.delegate->start());
         f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("x"); };
         f.select(QRectF(0, 0, 30, 30));
         QTRY_COMPARE(f.presentations(), quint64(1));
