@@ -1,7 +1,7 @@
 #include "NoTrayNotice.h"
 
 #include "app/AppDelegate.h"
-#include "app/UserWarning.h"
+#include "common/UserWarning.h"
 #include "common/Settings.h"
 #include "settings/SettingsView.h"
 

@@ -7,7 +7,7 @@
 #include "app/NoTrayNotice.h"
 #include "app/QuitOnSignals.h"
 #include "app/SessionBus.h"
-#include "app/UserWarning.h"
+#include "common/UserWarning.h"
 #include "ocr/TesseractRecognizer.h"
 #include "platform/x11/DesktopServices.h"
 #include "selection/ScreenSelectionController.h"

@@ -5,8 +5,9 @@
 #include <QVariant>
 
 // What Lettrix keeps between runs: the one place that knows the store and the names
-// of its keys. Values are read and written at once, so that the next reader (another
-// window, the next selection) sees a change immediately.
+// of its keys. The file is read once, at the first use; a change is kept in memory at
+// once (the next reader sees it) and written through, with a failure reported by
+// SettingsStatus. A file that is not a regular file is never opened.
 namespace Settings {
 
 // The keys as the stored file spells them.
@@ -15,8 +16,15 @@ inline constexpr char DimBackgroundKey[] = "LTRX.dimBackground";
 inline constexpr char NoTrayNoticeShownKey[] = "LTRX.noTrayNoticeShown";
 
 // The user's settings file, for organisation and application "Lettrix". The typed
-// accessors below are the way in; tests use it to plant stored values of any kind.
+// accessors below are the way in; tests use it to plant stored values of any kind,
+// which the next accessor reads afresh.
 QSettings store();
+
+// Where the settings file is, without opening it.
+QString fileName();
+
+// Forgets what was read, so that the next accessor reads the file again.
+void reload();
 
 // The stored shortcut exactly as it is, of whatever type; invalid when there is none.
 QVariant shortcut();
