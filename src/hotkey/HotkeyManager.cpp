@@ -5,21 +5,33 @@
 #include "common/Settings.h"
 
 HotkeyManager::HotkeyManager(platform::HotkeyService& service, QObject* parent)
-    : QObject(parent), service(service), current(loadShortcut()) {}
+    : QObject(parent), service(service) {
+    loadShortcut();
+}
 
 HotkeyManager::~HotkeyManager() {
     uninstall();
 }
 
-Shortcut HotkeyManager::loadShortcut() {
-    // Anything but a readable blob (missing, another type, bad JSON) means the default;
-    // the stored value is left alone until the user changes the shortcut.
+void HotkeyManager::loadShortcut() {
+    // Nothing stored means the default. Anything stored that the recorder would not have
+    // produced (another type, bad JSON, no modifier among the four) means the default too,
+    // and the user is told; the stored value is left alone until the shortcut is changed.
+    current = Shortcut::defaultShortcut();
     const QVariant stored = Settings::shortcut();
+    if (!stored.isValid())
+        return;
     if (stored.typeId() == QMetaType::QByteArray) {
-        if (const std::optional<Shortcut> shortcut = Shortcut::fromJson(stored.toByteArray()))
-            return *shortcut;
+        const std::optional<Shortcut> shortcut = Shortcut::fromJson(stored.toByteArray());
+        if (shortcut && (shortcut->modifiers & Shortcut::Modifiers)) {
+            current = *shortcut;
+            return;
+        }
     }
-    return Shortcut::defaultShortcut();
+    storedProblem = QStringLiteral("The saved shortcut could not be used, so the default %1 "
+                                   "is in effect.")
+                        .arg(current.displayString());
+    qCWarning(Log::hotkey, "%s", qUtf8Printable(*storedProblem));
 }
 
 QString HotkeyManager::friendlyError(platform::HotkeyStatus status, const Shortcut& shortcut) {
@@ -92,6 +104,10 @@ void HotkeyManager::updateShortcut(const Shortcut& shortcut) {
     current = shortcut;
     emit shortcutChanged(current);
     Settings::setShortcut(shortcut.toJson());
+    if (storedProblem) {
+        storedProblem.reset();
+        emit storedShortcutProblemChanged(storedProblem);
+    }
     install(shortcut);
 }
 

@@ -20,6 +20,9 @@ public:
 
     Shortcut shortcut() const { return current; }
     std::optional<QString> registrationError() const { return error; }
+    // Set when a shortcut was stored but could not be used, so the default stands in;
+    // one sentence for the user, gone once the user sets a shortcut.
+    std::optional<QString> storedShortcutProblem() const { return storedProblem; }
 
     // Unregisters what was registered before, then registers shortcut.
     void install(const Shortcut& shortcut);
@@ -33,9 +36,10 @@ signals:
     // Emitted on every assignment, also when the value stays the same.
     void shortcutChanged(const Shortcut& shortcut);
     void registrationErrorChanged(const std::optional<QString>& error);
+    void storedShortcutProblemChanged(const std::optional<QString>& problem);
 
 private:
-    static Shortcut loadShortcut();
+    void loadShortcut();
     static QString friendlyError(platform::HotkeyStatus status, const Shortcut& shortcut);
     void setRegistrationError(std::optional<QString> error);
     bool handlePress(platform::HotkeyService::Ref pressed);
@@ -43,6 +47,7 @@ private:
     platform::HotkeyService& service;
     Shortcut current;
     std::optional<QString> error;
+    std::optional<QString> storedProblem;
     std::optional<platform::HotkeyService::Ref> handlerRef;
     std::optional<platform::HotkeyService::Ref> hotkeyRef;
 };

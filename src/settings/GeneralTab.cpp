@@ -1,6 +1,7 @@
 #include "GeneralTab.h"
 
 #include "common/Settings.h"
+#include "common/SettingsStatus.h"
 #include "hotkey/HotkeyManager.h"
 #include "hotkey/ShortcutRecorderField.h"
 #include "hotkey/ShortcutRecorderView.h"
@@ -34,7 +35,8 @@ GeneralTab::GeneralTab(HotkeyManager& hotkeyManager, platform::LoginItemService&
       reset(new QPushButton(tr("Reset"), this)),
       hintLabel(SettingsLook::label(tr("Click the field and press the key combination you want."),
                                     11, QFont::Normal, true, this)),
-      warning(new WarningRow(this)),
+      warning(new WarningRow(this)), storeWarning(new WarningRow(this)),
+      storedShortcut(new WarningRow(this)),
       dim(new CheckboxToggle(tr("Dim background while selecting"),
                              tr("Darkens the rest of the screen to highlight the selection area."),
                              this)),
@@ -53,6 +55,7 @@ GeneralTab::GeneralTab(HotkeyManager& hotkeyManager, platform::LoginItemService&
     shortcut->addLayout(row);
     hintLabel->setWordWrap(true);
     shortcut->addWidget(hintLabel);
+    shortcut->addWidget(storedShortcut);
     shortcut->addWidget(warning);
 
     root->addWidget(SettingsLook::divider(this));
@@ -65,6 +68,7 @@ GeneralTab::GeneralTab(HotkeyManager& hotkeyManager, platform::LoginItemService&
     QVBoxLayout* startupSection = section(root, tr("Startup"), 8, this);
     startupSection->addWidget(startup);
 
+    root->addWidget(storeWarning);
     root->addStretch(1);
 
     connect(reset, &QPushButton::clicked, this,
@@ -72,9 +76,28 @@ GeneralTab::GeneralTab(HotkeyManager& hotkeyManager, platform::LoginItemService&
     connect(&hotkeyManager, &HotkeyManager::registrationErrorChanged, this,
             &GeneralTab::showRegistrationError);
     showRegistrationError(hotkeyManager.registrationError());
+    connect(&hotkeyManager, &HotkeyManager::storedShortcutProblemChanged, this,
+            &GeneralTab::showStoredShortcutProblem);
+    showStoredShortcutProblem(hotkeyManager.storedShortcutProblem());
 
     dim->checkBox()->setChecked(Settings::dimBackground());
     connect(dim->checkBox(), &QCheckBox::toggled, this, &Settings::setDimBackground);
+
+    connect(&SettingsStatus::instance(), &SettingsStatus::problemChanged, this,
+            &GeneralTab::showStoreProblem);
+    showStoreProblem(SettingsStatus::instance().problem());
+}
+
+void GeneralTab::showStoredShortcutProblem(const std::optional<QString>& problem) {
+    if (problem)
+        storedShortcut->setMessage(*problem);
+    storedShortcut->setVisible(problem.has_value());
+}
+
+void GeneralTab::showStoreProblem(const std::optional<QString>& problem) {
+    if (problem)
+        storeWarning->setMessage(*problem);
+    storeWarning->setVisible(problem.has_value());
 }
 
 // An empty sentence still means registration failed, so the row shows even then.

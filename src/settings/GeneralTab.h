@@ -27,17 +27,25 @@ public:
     QPushButton* resetButton() const { return reset; }
     QLabel* hint() const { return hintLabel; }
     WarningRow* warningRow() const { return warning; }
+    // Shown while the settings cannot be kept (refused file, failed save).
+    WarningRow* storeWarningRow() const { return storeWarning; }
+    // Shown while a stored shortcut could not be used and the default stands in.
+    WarningRow* storedShortcutRow() const { return storedShortcut; }
     CheckboxToggle* dimToggle() const { return dim; }
     LaunchAtLoginToggle* launchAtLogin() const { return startup; }
 
 private:
     void showRegistrationError(const std::optional<QString>& error);
+    void showStoreProblem(const std::optional<QString>& problem);
+    void showStoredShortcutProblem(const std::optional<QString>& problem);
 
     HotkeyManager& hotkeyManager;
     ShortcutRecorderField* recorderField;
     QPushButton* reset;
     QLabel* hintLabel;
     WarningRow* warning;
+    WarningRow* storeWarning;
+    WarningRow* storedShortcut;
     CheckboxToggle* dim;
     LaunchAtLoginToggle* startup;
 };

@@ -89,6 +89,12 @@ private slots:
         QTest::newRow("a string, not data")
             << QVariant(QStringLiteral(R"({"keyCode":40,"modifierFlagsRaw":1179648})"));
         QTest::newRow("a number") << QVariant(42);
+        // The recorder never takes a key without one of the four modifiers.
+        QTest::newRow("no modifier")
+            << QVariant(QByteArray(R"({"keyCode":25,"modifierFlagsRaw":0})"));
+        QTest::newRow("unknown bits only")
+            << QVariant(QByteArray(R"({"keyCode":25,"modifierFlagsRaw":)") +
+                        QByteArray::number(0x10000 | 0x800000) + "}");
     }
     void badStoredValues() {
         QFETCH(QVariant, value);
@@ -99,12 +105,22 @@ private slots:
         HotkeyManager manager(fake);
         qInfo("loaded in %lld ms", timer.elapsed());
         QCOMPARE(manager.shortcut(), Shortcut::defaultShortcut());
+        QVERIFY(manager.storedShortcutProblem());
+        QVERIFY(
+            manager.storedShortcutProblem()->contains(Shortcut::defaultShortcut().displayString()));
         manager.install(manager.shortcut());
         QCOMPARE(stored(), before);
+
+        // Setting a shortcut ends the notice.
+        QSignalSpy changed(&manager, &HotkeyManager::storedShortcutProblemChanged);
+        manager.updateShortcut(ShiftSuperK);
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!manager.storedShortcutProblem());
     }
 
     void updateStoresAndRegisters() {
         HotkeyManager manager(fake);
+        QVERIFY(!manager.storedShortcutProblem()); // nothing stored is no fault
         QStringList order;
         connect(&manager, &HotkeyManager::shortcutChanged, this, [&](const Shortcut& s) {
             // Observers see the new value before it is registered.

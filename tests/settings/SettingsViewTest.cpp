@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -220,6 +222,48 @@ private slots:
         Window w({Shortcut::defaultShortcut()});
         QVERIFY(w.general()->warningRow()->isVisible());
         QCOMPARE(w.general()->warningRow()->message(), *w.manager->registrationError());
+    }
+
+    // A stored shortcut the recorder would never have made gives way to the default,
+    // with a sentence under the field until the user sets one.
+    void unusableStoredShortcutIsNamedUnderTheField() {
+        Settings::store().setValue(Settings::ShortcutKey,
+                                   QByteArray(R"({"keyCode":25,"modifierFlagsRaw":0})"));
+        Window w;
+        WarningRow* row = w.general()->storedShortcutRow();
+        QCOMPARE(w.manager->shortcut(), Shortcut::defaultShortcut());
+        QVERIFY(row->isVisible());
+        QVERIFY2(row->message().contains(Shortcut::defaultShortcut().displayString()),
+                 qPrintable(row->message()));
+        QVERIFY(row->geometry().top() >= w.general()->recorder()->geometry().bottom());
+
+        w.record(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier, XKeyJ);
+        QVERIFY(!row->isVisible());
+    }
+
+    // A change that cannot be written is kept for this run, and one sentence says so
+    // until a save succeeds again.
+    void failedSaveIsShownInTheWindow() {
+        Window w;
+        WarningRow* row = w.general()->storeWarningRow();
+        QVERIFY(!row->isVisible());
+        // The settings folder replaced by a plain file stops even root from saving.
+        const QString folder = QFileInfo(Settings::fileName()).absolutePath();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile plain(folder);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+
+        QTest::mouseClick(w.general()->dimToggle(), Qt::LeftButton);
+        QVERIFY(row->isVisible());
+        QVERIFY2(row->message().contains("could not be saved"), qPrintable(row->message()));
+        QVERIFY(!Settings::dimBackground());
+
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().mkpath(folder));
+        QTest::mouseClick(w.general()->dimToggle(), Qt::LeftButton);
+        QVERIFY(!row->isVisible());
+        QVERIFY(Settings::dimBackground());
     }
 
     void dimmingShowsAndWritesTheStoredChoice_data() {
