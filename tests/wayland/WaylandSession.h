@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <QStringList>
+
+// The headless session the test runs in (scripts/with-sway) and the input devices of
+// its own that tests drive it with.
+namespace WaylandSession {
+
+// Whether the test runs in a Wayland session at all.
+bool running();
+
+// The bounding box of every screen, in logical pixels.
+QRect layout();
+
+// Puts a pointer and a keyboard in the seat for the rest of the test, and waits until
+// this process has them; later clients get them when they connect. Called by the
+// functions below; a test that starts other clients calls it first.
+bool holdDevices();
+
+// Runs the virtual pointer with these actions (see tests/wayland/tools); false, with a
+// warning, when it fails.
+bool pointer(const QStringList& actions);
+bool drag(QPointF from, QPointF to);
+bool click(QPointF at, bool right = false);
+
+// Presses each combo ("Escape", "shift+super+9") on the virtual keyboard.
+bool keys(const QStringList& combos);
+
+// What an output shows now, at its device resolution, taken by a program outside this
+// one; null when that fails.
+QImage outputPicture(const QString& outputName);
+// The outputs on which the compositor shows a window of this title, sorted: it is
+// placed there and gets that output's input.
+QStringList outputsShowing(const QString& title);
+// Whether that picture has colour at devicePixel: a window is on its output.
+bool outputShows(const QString& outputName, QPoint devicePixel, QRgb colour);
+
+} // namespace WaylandSession
