@@ -11,9 +11,8 @@ class ScreenCapture {
 public:
     virtual ~ScreenCapture() = default;
 
-    // rect is in global top-left coordinates (origin at the top-left corner of the
-    // primary display, y down, logical pixels). The image has the display's full
-    // device-pixel resolution. Nothing comes back when the rectangle is empty or the
+    // rect is in Qt's virtual-desktop coordinates (logical pixels, y down). The image has the
+    // display's full device-pixel resolution. Nothing comes back when the rectangle is empty or the
     // window system refuses.
     virtual std::optional<QImage> capture(const QRectF& rect) = 0;
 };

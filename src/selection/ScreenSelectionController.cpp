@@ -4,9 +4,9 @@
 #include "platform/CursorService.h"
 #include "platform/KeyPositions.h"
 #include "platform/ScreenCapture.h"
-#include "selection/SelectionGeometry.h"
 #include "selection/SelectionWindow.h"
 
+#include <QDebug>
 #include <QPointer>
 #include <QTimer>
 
@@ -46,15 +46,15 @@ void ScreenSelectionController::begin() {
     // Without a compositor a translucent window shows black, so each overlay shows its
     // display as it is now, taken before any overlay covers it.
     const bool translucent = compositorRunning && compositorRunning();
-    const QPointF origin = list.isEmpty() ? QPointF() : QPointF(list.first().geometry.topLeft());
 
     std::vector<std::unique_ptr<SelectionWindow>> created;
     QPointer<QObject> alive(anchor.get());
     for (const DisplayInfo& display : list) {
-        const QRectF area = QRectF(display.geometry).translated(-origin);
-        auto window = std::make_unique<SelectionWindow>(
-            display, displays, translucent, surfaces,
-            [this, area] { return capture.capture(area).value_or(QImage()); });
+        const QRectF area(display.geometry);
+        auto window =
+            std::make_unique<SelectionWindow>(display, translucent, surfaces, [this, area] {
+                return capture.capture(area).value_or(QImage());
+            });
         window->onFinish = [alive, this](std::optional<QRectF> rect, bool cancelled) {
             if (alive)
                 finish(rect, cancelled);
@@ -136,8 +136,13 @@ void ScreenSelectionController::finish(std::optional<QRectF> rect, bool cancelle
         return;
     }
     hasFinished = true;
+    QString selected;
+    if (rect)
+        QDebug(&selected).nospace() << *rect;
+    else
+        selected = QStringLiteral("none");
     qCInfo(Log::selection, "finish: cancelled=%d rect=%s windows=%ld", int(cancelled),
-           rect ? SelectionGeometry::describe(*rect).constData() : "none", long(windows.size()));
+           qUtf8Printable(selected), long(windows.size()));
 
     releasePlatformState();
 

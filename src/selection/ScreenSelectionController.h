@@ -41,7 +41,7 @@ public:
     ScreenSelectionController(const ScreenSelectionController&) = delete;
     ScreenSelectionController& operator=(const ScreenSelectionController&) = delete;
 
-    // Receives the selected rectangle in global top-left coordinates, unrounded.
+    // Receives the selected rectangle in Qt's virtual-desktop coordinates, unrounded.
     std::function<void(const QRectF&)> onSelection;
     std::function<void()> onCancel;
 

@@ -17,10 +17,10 @@ bool hasArea(const std::optional<QRectF>& rect) {
 QRectF integral(const QRectF& rect) {
     const QRectF r = rect.normalized();
     const double left = std::floor(r.left());
-    const double bottom = std::floor(r.top());
-    const double right = std::ceil(r.left() + r.width());
-    const double top = std::ceil(r.top() + r.height());
-    return QRectF(left, bottom, right - left, top - bottom);
+    const double top = std::floor(r.top());
+    const double right = std::ceil(r.right());
+    const double bottom = std::ceil(r.bottom());
+    return QRectF(left, top, right - left, bottom - top);
 }
 
 QString label(const QRectF& rect) {
@@ -32,14 +32,12 @@ QString label(const QRectF& rect) {
 Badge badge(const QRectF& bounds, const QRectF& hole, QSizeF textSize) {
     const double tw = textSize.width();
     const double th = textSize.height();
-    const double holeRight = hole.x() + hole.width();
-    const double boundsRight = bounds.x() + bounds.width();
-    double x = holeRight + 20;
-    if (x > boundsRight - tw - 20 - 4)
-        x = holeRight - tw - 20;
-    double y = hole.y() - th - 4;
-    if (y <= bounds.y() + 4)
-        y = bounds.y() + 4;
+    double x = hole.right() + 20;
+    if (x > bounds.right() - tw - 20 - 4)
+        x = hole.right() - tw - 20;
+    double y = hole.bottom() + 4;
+    if (y + th >= bounds.bottom() - 4)
+        y = bounds.bottom() - 4 - th;
     const QRectF text(x, y, tw, th);
     return Badge{text, QRectF(x - 4, y - 2, tw + 8, th + 4)};
 }
@@ -65,28 +63,6 @@ QList<QLineF> crosshair(const QRectF& bounds, const std::optional<QPointF>& poin
     const double px = pointer->x();
     const double py = pointer->y();
     return {QLineF(0, py, bounds.width(), py), QLineF(px, 0, px, bounds.height())};
-}
-
-QPointF fromWidget(QPointF widgetPoint, double height) {
-    return QPointF(widgetPoint.x(), height - widgetPoint.y());
-}
-
-QRectF toWidget(const QRectF& viewRect, double height) {
-    return QRectF(viewRect.x(), height - viewRect.y() - viewRect.height(), viewRect.width(),
-                  viewRect.height());
-}
-
-QLineF toWidget(const QLineF& viewLine, double height) {
-    return QLineF(viewLine.x1(), height - viewLine.y1(), viewLine.x2(), height - viewLine.y2());
-}
-
-QByteArray describe(const QRectF& rect) {
-    return QStringLiteral("(%1, %2, %3, %4)")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height())
-        .toUtf8();
 }
 
 } // namespace SelectionGeometry

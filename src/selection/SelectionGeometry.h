@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QLineF>
 #include <QList>
 #include <QPointF>
@@ -10,9 +9,8 @@
 #include <functional>
 #include <optional>
 
-// What the selection overlay draws, computed in view coordinates: origin at the
-// bottom-left corner of the display, y up, in logical pixels. Only the widget knows
-// that Qt counts y downwards; it converts at its boundary with the two helpers below.
+// What the selection overlay draws, computed in the overlay's widget coordinates:
+// origin at the top-left corner of the display, y down, in logical pixels.
 namespace SelectionGeometry {
 
 // The rectangle a drag from start to p spans. Not limited to the display: a drag past
@@ -55,13 +53,5 @@ Layout layout(const QRectF& bounds, const std::optional<QRectF>& current,
 // while the pointer's position is unknown. Not clipped: a pointer on another display
 // puts one of them outside the view.
 QList<QLineF> crosshair(const QRectF& bounds, const std::optional<QPointF>& pointer);
-
-// Qt's y-down widget coordinates <-> view coordinates, for a view of this height.
-QPointF fromWidget(QPointF widgetPoint, double height);
-QRectF toWidget(const QRectF& viewRect, double height);
-QLineF toWidget(const QLineF& viewLine, double height);
-
-// "(x, y, width, height)" for the log.
-QByteArray describe(const QRectF& rect);
 
 } // namespace SelectionGeometry

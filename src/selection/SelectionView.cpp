@@ -98,30 +98,26 @@ SelectionGeometry::Layout SelectionView::layout() const {
     return SelectionGeometry::layout(viewBounds(), currentRect, measure);
 }
 
-QPointF SelectionView::toView(QPointF widgetPoint) const {
-    return fromWidget(widgetPoint, height());
-}
-
 void SelectionView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The pointer may be on another display; its position then lies outside this view.
     const std::optional<QPointF> before = cursorPosition;
-    cursorPosition = toView(mapFromGlobal(QCursor::pos(screen())).toPointF());
+    cursorPosition = mapFromGlobal(QCursor::pos(screen())).toPointF();
     updateCrosshairLayer(before);
 }
 
 void SelectionView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        mouseDown(toView(event->position()));
+        mouseDown(event->position());
     else if (event->button() == Qt::RightButton)
         rightMouseDown();
 }
 
 void SelectionView::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton)
-        mouseDragged(toView(event->position()));
+        mouseDragged(event->position());
     else
-        mouseMoved(toView(event->position()));
+        mouseMoved(event->position());
 }
 
 void SelectionView::mouseReleaseEvent(QMouseEvent* event) {
@@ -156,7 +152,7 @@ void SelectionView::mouseUp() {
     // Cleared first: onFinish may take the window off the screen.
     startPoint.reset();
     if (hasArea(currentRect)) {
-        qCInfo(Log::selection, "mouseUp committing rect=%s", describe(*currentRect).constData());
+        qCInfo(Log::selection).nospace() << "mouseUp committing rect=" << *currentRect;
         if (onFinish)
             onFinish(currentRect, false);
     } else {
@@ -201,11 +197,9 @@ void SelectionView::updateSelectionLayers(const std::optional<QRectF>& before) {
 
 QRegion SelectionView::crosshairRegion(const std::optional<QPointF>& at) const {
     QRegion region;
-    const double h = height();
     for (const QLineF& line : crosshair(viewBounds(), at)) {
         // Room for the 2-pixel halo and its antialiasing on either side.
-        const QLineF w = toWidget(line, h);
-        region |= QRectF(w.p1(), w.p2()).normalized().adjusted(-2, -2, 2, 2).toAlignedRect();
+        region |= QRectF(line.p1(), line.p2()).normalized().adjusted(-2, -2, 2, 2).toAlignedRect();
     }
     return region & rect();
 }
@@ -213,18 +207,18 @@ QRegion SelectionView::crosshairRegion(const std::optional<QPointF>& at) const {
 QRect SelectionView::holeInWidget(const std::optional<QRectF>& rect) const {
     if (!hasArea(rect))
         return QRect();
-    return toWidget(integral(*rect), height()).toAlignedRect();
+    return integral(*rect).toAlignedRect();
 }
 
 QRegion SelectionView::decorationRegion(const std::optional<QRectF>& rect) const {
     const Layout l = SelectionGeometry::layout(viewBounds(), rect, measure);
     QRegion region;
     if (l.border) {
-        const QRect hole = toWidget(*l.border, height()).toAlignedRect();
+        const QRect hole = l.border->toAlignedRect();
         region |= QRegion(hole.adjusted(-2, -2, 2, 2)).subtracted(hole.adjusted(2, 2, -2, -2));
     }
     if (l.badge)
-        region |= toWidget(l.badge->background, height()).toAlignedRect().adjusted(-1, -1, 1, 1);
+        region |= l.badge->background.toAlignedRect().adjusted(-1, -1, 1, 1);
     return region & this->rect();
 }
 
@@ -301,7 +295,7 @@ void SelectionView::paintSurface(const QRegion& requested) {
 // The hole in the veil, as pixels: it has whole-number edges.
 QRect SelectionView::veilHole() const {
     const Layout l = layout();
-    return l.border ? toWidget(*l.border, height()).toAlignedRect() : QRect();
+    return l.border ? l.border->toAlignedRect() : QRect();
 }
 
 void SelectionView::paint(QPainter& painter, const QRegion& dirty) const {
@@ -327,7 +321,6 @@ void SelectionView::paint(QPainter& painter, const QRegion& dirty) const {
 
 // The border, the crosshair and the badge, over whatever lies under them.
 void SelectionView::paintChrome(QPainter& painter) const {
-    const double h = height();
     const Layout l = layout();
     painter.setRenderHint(QPainter::Antialiasing);
     if (l.border) {
@@ -335,7 +328,7 @@ void SelectionView::paintChrome(QPainter& painter) const {
         pen.setJoinStyle(Qt::MiterJoin);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(toWidget(*l.border, h));
+        painter.drawRect(*l.border);
     }
 
     const QList<QLineF> lines = crosshair(viewBounds(), cursorPosition);
@@ -343,9 +336,8 @@ void SelectionView::paintChrome(QPainter& painter) const {
         // One path for both lines, so the translucent halo is not doubled where they cross.
         QPainterPath path;
         for (const QLineF& line : lines) {
-            const QLineF w = toWidget(line, h);
-            path.moveTo(w.p1());
-            path.lineTo(w.p2());
+            path.moveTo(line.p1());
+            path.lineTo(line.p2());
         }
         QPen halo(haloColor, 2.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         painter.strokePath(path, halo);
@@ -356,10 +348,9 @@ void SelectionView::paintChrome(QPainter& painter) const {
     if (l.badge) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(badgeColor);
-        painter.drawRoundedRect(toWidget(l.badge->background, h), Badge::cornerRadius,
-                                Badge::cornerRadius);
+        painter.drawRoundedRect(l.badge->background, Badge::cornerRadius, Badge::cornerRadius);
         painter.setFont(badgeFont());
         painter.setPen(Qt::white);
-        painter.drawText(toWidget(l.badge->text, h), Qt::AlignLeft | Qt::AlignTop, l.label);
+        painter.drawText(l.badge->text, Qt::AlignLeft | Qt::AlignTop, l.label);
     }
 }

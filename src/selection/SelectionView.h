@@ -15,9 +15,8 @@ class OverlaySurface;
 
 // The content of one overlay: covers a whole display, draws the veil with its hole,
 // the selection's border, a crosshair through the pointer and the size badge, and turns
-// the mouse into an outcome. Everything it reports is in view coordinates (origin at
-// the display's bottom-left corner, y up); Qt's y-down points are converted on the way
-// in and the drawing on the way out.
+// the mouse into an outcome. Everything it reports is in its own widget coordinates,
+// which cover the display: origin at the display's top-left corner, y down.
 class SelectionView : public QWidget {
 public:
     // backdrop: what the display showed just before the overlay appeared, painted under
@@ -73,7 +72,6 @@ private:
     void updateCrosshairLayer(const std::optional<QPointF>& before);
     void updateSelectionLayers(const std::optional<QRectF>& before);
 
-    QPointF toView(QPointF widgetPoint) const;
     QRegion crosshairRegion(const std::optional<QPointF>& at) const;
     QRegion decorationRegion(const std::optional<QRectF>& rect) const;
     QRect holeInWidget(const std::optional<QRectF>& rect) const;

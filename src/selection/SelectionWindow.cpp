@@ -1,29 +1,17 @@
 #include "SelectionWindow.h"
 
 #include "platform/OverlaySurface.h"
-#include "selection/Coordinates.h"
 #include "selection/SelectionView.h"
 
 #include <QPointer>
 
-namespace {
-
-QRectF frameIn(const DisplayInfo& display, const DisplaySource& displays) {
-    const QList<DisplayInfo> list = displays.displays();
-    const QRectF primary =
-        list.isEmpty() ? QRectF(display.geometry) : QRectF(list.first().geometry);
-    return Coordinates::frameOf(display.geometry, primary);
-}
-
-} // namespace
-
-SelectionWindow::SelectionWindow(const DisplayInfo& display, const DisplaySource& displays,
-                                 bool translucent, platform::OverlaySurfaces* surfaces,
+SelectionWindow::SelectionWindow(const DisplayInfo& display, bool translucent,
+                                 platform::OverlaySurfaces* surfaces,
                                  const std::function<QImage()>& snapshot)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
                            Qt::Tool),
-      display(display), displays(displays), frameAtCreation(frameIn(display, displays)) {
+      display(display) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QStringLiteral("Lettrix selection"));
@@ -56,7 +44,7 @@ SelectionWindow::SelectionWindow(const DisplayInfo& display, const DisplaySource
         if (!weak)
             return;
         if (rect)
-            rect = weak->convertToGlobalCG(*rect);
+            rect = weak->toDesktop(*rect);
         if (weak->onFinish)
             weak->onFinish(rect, cancelled);
     };
@@ -67,11 +55,8 @@ QPaintEngine* SelectionWindow::paintEngine() const {
     return nullptr;
 }
 
-QRectF SelectionWindow::convertToGlobalCG(const QRectF& localRect) const {
-    const QList<DisplayInfo> current = displays.displays();
-    if (current.isEmpty()) // no primary to measure against: window-system coordinates
-        return Coordinates::toGlobalTopLeft(localRect, frameAtCreation, std::nullopt);
-    const QRectF primary = current.first().geometry;
-    return Coordinates::toGlobalTopLeft(localRect, Coordinates::frameOf(display.geometry, primary),
-                                        primary.height());
+// The display's place as it was when the overlay opened: the window stays there, and so
+// does what the user saw under the drag, even if the displays change before the release.
+QRectF SelectionWindow::toDesktop(const QRectF& viewRect) const {
+    return viewRect.normalized().translated(display.geometry.topLeft());
 }

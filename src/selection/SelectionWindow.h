@@ -15,33 +15,31 @@ class OverlaySurfaces;
 // The overlay over one display while a region is selected: borderless, above every
 // other window, bypassing the window manager, and never taking the keyboard focus from
 // the application the user was in. Its one content is a SelectionView; what the view
-// reports leaves here in global top-left coordinates.
+// reports leaves here in Qt's virtual-desktop coordinates.
 class SelectionWindow : public QWidget {
 public:
-    // translucent: a compositor shows the desktop through the window. displays is read
-    // again at every conversion, so that the rectangle follows the primary display as it
-    // is now. The view paints into a surface from surfaces when it gets one, instead of
-    // through Qt's backing store: a full-screen store costs several frames before the
-    // first picture, while the window system composes the display-sized layers at once.
-    // Without either, an opaque window shows snapshot() under the veil (see SelectionView).
-    SelectionWindow(const DisplayInfo& display, const DisplaySource& displays,
-                    bool translucent = true, platform::OverlaySurfaces* surfaces = nullptr,
+    // translucent: a compositor shows the desktop through the window. The view paints into a
+    // surface from surfaces when it gets one, instead of through Qt's backing store: a full-screen
+    // store costs several frames before the first picture, while the window system composes the
+    // display-sized layers at once. Without either, an opaque window shows snapshot() under the
+    // veil (see SelectionView).
+    SelectionWindow(const DisplayInfo& display, bool translucent = true,
+                    platform::OverlaySurfaces* surfaces = nullptr,
                     const std::function<QImage()>& snapshot = {});
 
-    // (rectangle in global top-left coordinates, false), or (none, true).
+    // (rectangle in virtual-desktop coordinates, false), or (none, true).
     std::function<void(std::optional<QRectF>, bool)> onFinish;
 
     const DisplayInfo& displayScreen() const { return display; }
     SelectionView* view() const { return content; }
 
-    QRectF convertToGlobalCG(const QRectF& localRect) const;
+    // A rectangle of the view, in virtual-desktop coordinates, with a positive size.
+    QRectF toDesktop(const QRectF& viewRect) const;
 
 protected:
     QPaintEngine* paintEngine() const override;
 
 private:
     const DisplayInfo display;
-    const DisplaySource& displays;
-    const QRectF frameAtCreation;
     SelectionView* content;
 };

@@ -113,9 +113,8 @@ ServerView serverView(WId id) {
 
 // One pixel of the screen, in virtual-desktop coordinates.
 QColor screenPixel(const QPoint& at) {
-    const QPoint global = at - QGuiApplication::primaryScreen()->geometry().topLeft();
     const std::optional<QImage> image =
-        platform::x11::X11ScreenCapture().capture(QRectF(global, QSizeF(1, 1)));
+        platform::x11::X11ScreenCapture().capture(QRectF(at, QSizeF(1, 1)));
     return image ? image->pixelColor(0, 0) : QColor();
 }
 

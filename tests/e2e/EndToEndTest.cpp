@@ -22,8 +22,8 @@ using X11TestSupport::run;
 
 namespace {
 
-// Root-window pixels; the primary is not at the origin, so global capture
-// coordinates and root coordinates differ.
+// Root-window pixels; the primary is not at the origin, so a rectangle measured from
+// the primary would miss.
 const QRect kPrimary(1400, 0, 1600, 1000);
 const QRect kSecond(0, 0, 1400, 1200);
 
@@ -127,8 +127,7 @@ class EndToEndTest : public QObject {
         const QSize dragged(end.x() - start.x(), end.y() - start.y());
         QCOMPARE(file.size(), dragged);
         platform::x11::X11ScreenCapture screen;
-        const std::optional<QImage> now =
-            screen.capture(QRectF(start - kPrimary.topLeft(), dragged));
+        const std::optional<QImage> now = screen.capture(QRectF(start, dragged));
         QVERIFY(now.has_value());
         QCOMPARE(file.convertToFormat(QImage::Format_RGB32),
                  now->convertToFormat(QImage::Format_RGB32));

@@ -9,7 +9,8 @@
 #include <QWidget>
 
 // Monitors: the primary (1080 x 1200) sits right of a 1920 x 1080 secondary, so the
-// capture space's origin is at root pixel (1920, 0) and the secondary has negative x.
+// primary is not at the root's origin. Rectangles are in the virtual desktop, which is the
+// root window at a device pixel ratio of 1.
 class ScreenCaptureTest : public QObject {
     Q_OBJECT
 
@@ -27,16 +28,16 @@ private slots:
     }
 
     void capturesRealPixels_data() {
-        QTest::addColumn<QRectF>("rect"); // global top-left (capture space)
-        QTest::newRow("on the primary") << QRectF(100, 150, 120, 80);
-        QTest::newRow("on the secondary") << QRectF(-200, 120, 90, 60);
-        QTest::newRow("across both") << QRectF(-150, 110, 300, 200);
-        QTest::newRow("one pixel") << QRectF(10, 110, 1, 1);
+        QTest::addColumn<QRectF>("rect");
+        QTest::newRow("on the primary") << QRectF(2020, 150, 120, 80);
+        QTest::newRow("on the secondary") << QRectF(1720, 120, 90, 60);
+        QTest::newRow("across both") << QRectF(1770, 110, 300, 200);
+        QTest::newRow("one pixel") << QRectF(1930, 110, 1, 1);
     }
     void capturesRealPixels() {
         QFETCH(QRectF, rect);
         platform::x11::X11ScreenCapture capture;
-        const QRect inWindow = rect.toRect().translated(1920 - windowRect.x(), -windowRect.y());
+        const QRect inWindow = rect.toRect().translated(-windowRect.topLeft());
         const QImage expected = window->image.copy(inWindow);
         // The window's first paint reaches the server a little after it is exposed.
         QTRY_VERIFY_WITH_TIMEOUT(capture.capture(rect).value_or(QImage()) == expected, 5000);
@@ -61,7 +62,7 @@ private slots:
     void partlyOutsideIsClipped() {
         platform::x11::X11ScreenCapture capture;
         // Root is 3000 x 1200; 100 pixels of this rectangle lie beyond its right edge.
-        const std::optional<QImage> image = capture.capture(QRectF(980, 0, 200, 50));
+        const std::optional<QImage> image = capture.capture(QRectF(2900, 0, 200, 50));
         QVERIFY(image);
         QCOMPARE(image->size(), QSize(100, 50));
     }

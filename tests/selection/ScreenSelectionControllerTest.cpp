@@ -85,11 +85,11 @@ private slots:
         QVERIFY(f.escapeRegistered());
         QCOMPARE(f.hotkeys.handlers.size(), size_t(1));
 
-        // Local (0, 0, 100, 50): the bottom-left corner of the display left of the primary,
-        // whose bottom edge is 1100 below the primary's top.
+        // The bottom-left corner of the display left of the primary, whose bottom edge is
+        // 1100 below the primary's top.
         QTest::ignoreMessage(QtInfoMsg,
-                             "finish: cancelled=0 rect=(-1440, 1050, 100, 50) windows=3");
-        f.report(2, QRectF(0, 0, 100, 50), false);
+                             "finish: cancelled=0 rect=QRectF(-1440,1050 100x50) windows=3");
+        f.report(2, QRectF(0, 850, 100, 50), false);
 
         // Taken down at once; the outcome follows later.
         QVERIFY(f.controller->overlayWindows().isEmpty());
@@ -274,19 +274,19 @@ private slots:
     void dragFarBeyondTheDisplayIsReportedUnclipped() {
         Fixture f(threeDisplays());
         f.controller->begin();
-        f.report(0, QRectF(-5000.5, -7000, 90000, 12000.25), false);
+        f.report(0, QRectF(-5000.5, -3920.25, 90000, 12000.25), false);
         QTRY_COMPARE(f.outcomes(), 1);
         QCOMPARE(f.selections, QList<QRectF>{QRectF(-5000.5, -3920.25, 90000, 12000.25)});
     }
 
     void withoutCompositorEachOverlayShowsItsDisplay() {
-        // The primary is not at the root's origin: captures are relative to it.
+        // The primary is not at the root's origin: each display is captured where it is.
         Fixture f({display(QRect(1920, 0, 1080, 1200), 1), display(QRect(0, 0, 1920, 1080), 2)});
         f.compositing = false;
         f.capture.fill = QColor(10, 200, 30);
         f.controller->begin();
         QCOMPARE(f.capture.requests,
-                 (QList<QRectF>{QRectF(0, 0, 1080, 1200), QRectF(-1920, 0, 1920, 1080)}));
+                 (QList<QRectF>{QRectF(1920, 0, 1080, 1200), QRectF(0, 0, 1920, 1080)}));
         for (SelectionWindow* w : f.controller->overlayWindows())
             QVERIFY(!w->testAttribute(Qt::WA_TranslucentBackground));
         // Inside a selection the display shows through unveiled.

@@ -19,8 +19,7 @@
 
 namespace {
 
-// The primary sits right of a wider monitor, so the capture space's origin is at root
-// pixel (1920, 0) and everything on the left monitor has negative x.
+// The primary sits right of a wider monitor: not at the root's origin.
 const QList<QRect> monitors{QRect(1920, 0, 1080, 1200), QRect(0, 0, 1920, 1080)};
 
 int xdotool(const QString& args) {

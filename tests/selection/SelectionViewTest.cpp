@@ -12,8 +12,7 @@
 
 namespace {
 
-// A display 1440 x 900; Qt's widget y runs down, the view's y up: widget (x, y) is view
-// (x, 900 - y).
+// A display 1440 x 900.
 const QSize displaySize(1440, 900);
 
 struct Report {
@@ -94,24 +93,24 @@ private slots:
         QCOMPARE(f.view->dimsBackground(), dim);
     }
 
-    void dragCommitsTheRectangleInViewCoordinates() {
+    void dragCommitsTheRectangleInWidgetCoordinates() {
         Fixture f;
-        QTest::ignoreMessage(QtDebugMsg, "mouseDown at (100,800)");
+        QTest::ignoreMessage(QtDebugMsg, "mouseDown at (100,100)");
         QTest::mousePress(f.view.get(), Qt::LeftButton, {}, QPoint(100, 100));
-        QCOMPARE(f.view->dragStart().value_or(QPointF(-1, -1)), QPointF(100, 800));
-        QCOMPARE(f.view->selection().value_or(QRectF()), QRectF(100, 800, 0, 0));
+        QCOMPARE(f.view->dragStart().value_or(QPointF(-1, -1)), QPointF(100, 100));
+        QCOMPARE(f.view->selection().value_or(QRectF()), QRectF(100, 100, 0, 0));
         QTest::mouseMove(f.view.get(), QPoint(250, 200));
         QTest::mouseMove(f.view.get(), QPoint(400, 300));
-        QCOMPARE(f.view->selection().value_or(QRectF()), QRectF(100, 600, 300, 200));
-        QCOMPARE(f.view->pointer().value_or(QPointF(-1, -1)), QPointF(400, 600));
+        QCOMPARE(f.view->selection().value_or(QRectF()), QRectF(100, 100, 300, 200));
+        QCOMPARE(f.view->pointer().value_or(QPointF(-1, -1)), QPointF(400, 300));
         QCOMPARE(f.view->layout().label, QStringLiteral("300 × 200"));
         QVERIFY(f.reports.isEmpty());
-        QTest::ignoreMessage(QtInfoMsg, "mouseUp committing rect=(100, 600, 300, 200)");
+        QTest::ignoreMessage(QtInfoMsg, "mouseUp committing rect=QRectF(100,100 300x200)");
         QTest::mouseRelease(f.view.get(), Qt::LeftButton, {}, QPoint(400, 300));
-        QCOMPARE(f.reports, (QList<Report>{Report{QRectF(100, 600, 300, 200), false}}));
+        QCOMPARE(f.reports, (QList<Report>{Report{QRectF(100, 100, 300, 200), false}}));
         QVERIFY(!f.view->dragStart());
         // The drawing stays as it was.
-        QCOMPARE(f.view->selection().value_or(QRectF()), QRectF(100, 600, 300, 200));
+        QCOMPARE(f.view->selection().value_or(QRectF()), QRectF(100, 100, 300, 200));
     }
 
     void dragPastTheEdgesIsNotClipped() {
@@ -120,7 +119,7 @@ private slots:
         // Beyond the display, where the events keep coming while the button is down.
         QTest::mouseMove(f.view.get(), QPoint(-600, 3000));
         QTest::mouseRelease(f.view.get(), Qt::LeftButton, {}, QPoint(-600, 3000));
-        QCOMPARE(f.reports, (QList<Report>{Report{QRectF(-600, -2100, 2000, 2950), false}}));
+        QCOMPARE(f.reports, (QList<Report>{Report{QRectF(-600, 50, 2000, 2950), false}}));
     }
 
     void releasesThatCancel_data() {
@@ -158,7 +157,7 @@ private slots:
         QTest::mouseRelease(f.view.get(), Qt::RightButton, {}, QPoint(400, 300));
         QTest::mouseRelease(f.view.get(), Qt::LeftButton, {}, QPoint(400, 300));
         QCOMPARE(f.reports.size(), 3);
-        QCOMPARE(f.reports.last(), (Report{QRectF(100, 600, 300, 200), false}));
+        QCOMPARE(f.reports.last(), (Report{QRectF(100, 100, 300, 200), false}));
     }
 
     void otherButtonsAreIgnored() {
@@ -171,7 +170,7 @@ private slots:
     void movesOnlyMoveTheCrosshair() {
         Fixture f;
         QTest::mouseMove(f.view.get(), QPoint(30, 40));
-        QCOMPARE(f.view->pointer().value_or(QPointF(-1, -1)), QPointF(30, 860));
+        QCOMPARE(f.view->pointer().value_or(QPointF(-1, -1)), QPointF(30, 40));
         QVERIFY(!f.view->selection());
         QVERIFY(f.reports.isEmpty());
     }
@@ -184,7 +183,7 @@ private slots:
                          f.view->mapToGlobal(QPointF(300, 300)), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(f.view.get(), &drag);
-        QCOMPARE(f.view->pointer().value_or(QPointF(-1, -1)), QPointF(31, 859));
+        QCOMPARE(f.view->pointer().value_or(QPointF(-1, -1)), QPointF(31, 41));
         QVERIFY(!f.view->selection());
     }
 
@@ -230,11 +229,11 @@ private slots:
                      qPrintable(QStringLiteral("%1,%2").arg(p.x()).arg(p.y())));
         QVERIFY(near(image.pixelColor(1300, 297), veil));
         QVERIFY(near(image.pixelColor(397, 850), veil));
-        // The badge sits below the selection's right edge: text frame at view x 420.
+        // The badge sits below the selection's right edge: text frame at x 420.
         const SelectionGeometry::Layout layout = f.view->layout();
         QVERIFY(layout.badge);
         QCOMPARE(layout.badge->text.x(), 420.0);
-        const QRect badge = SelectionGeometry::toWidget(layout.badge->background, 900).toRect();
+        const QRect badge = layout.badge->background.toRect();
         QVERIFY2(badge.top() >= 300 + 2,
                  qPrintable(QString::number(badge.top()))); // below the lower edge
         // Black at alpha 0.55 over whatever lies beneath.

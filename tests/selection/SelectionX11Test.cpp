@@ -86,10 +86,9 @@ private:
     xcb_window_t root;
 };
 
-// The root-pixel point p in one overlay's view coordinates (y up from its bottom).
+// The root-pixel point p in one overlay's view coordinates.
 QPointF inView(const SelectionWindow* w, QPoint p) {
-    const QRect g = w->displayScreen().geometry;
-    return QPointF(p.x() - g.x(), g.height() - (p.y() - g.y()));
+    return QPointF(p - w->displayScreen().geometry.topLeft());
 }
 
 // What held when the outcome arrived.
@@ -117,8 +116,6 @@ private:
     std::optional<AtOutcome> atOutcome;
     OtherClient other;
     QProcess compositor;
-
-    QPoint primaryOrigin() const { return monitors.first().topLeft(); }
 
     void record() {
         AtOutcome a;
@@ -230,7 +227,7 @@ private slots:
                  0);
         QTRY_COMPARE(int(selections.size()) + cancels, 1);
         const QPoint topLeft(std::min(from.x(), to.x()), std::min(from.y(), to.y()));
-        const QRectF expected(QPointF(topLeft - primaryOrigin()),
+        const QRectF expected(QPointF(topLeft),
                               QSizeF(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())));
         QCOMPARE(selections, QList<QRectF>{expected});
         expectCleanOutcome();
@@ -389,8 +386,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&picture));
 
         const QPoint from = area.topLeft() + QPoint(150, 120);
-        const QRectF shotArea =
-            QRectF(area.adjusted(-40, -40, 40, 40)).translated(-primaryOrigin());
+        const QRectF shotArea(area.adjusted(-40, -40, 40, 40));
         // The picture once nothing is left to paint: the same in three shots in a row (a
         // compositor repaints the screen on its own time).
         auto settled = [&] {
@@ -436,8 +432,7 @@ private slots:
                 cover.setGeometry(over);
                 cover.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&cover));
-                const QPoint centre =
-                    over.center() - shotArea.topLeft().toPoint() - primaryOrigin();
+                const QPoint centre = over.center() - shotArea.topLeft().toPoint();
                 QTRY_COMPARE(settled().pixelColor(centre), QColor(Qt::magenta));
             }
             QTRY_COMPARE_WITH_TIMEOUT(settled(), shots[i], 10000);

@@ -16,20 +16,18 @@
 namespace platform::x11 {
 namespace {
 
-// Root-window pixels of a rectangle given in global top-left logical coordinates.
-// Qt keeps each screen's origin in device pixels and scales only what lies inside it.
+// Root-window pixels of a rectangle in Qt's virtual-desktop coordinates. Qt keeps each
+// screen's origin in device pixels and scales only what lies inside it.
 QRect toRootPixels(const QRectF& rect) {
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return {};
-    const QRectF virtualRect = rect.translated(primary->geometry().topLeft());
-    QScreen* screen = QGuiApplication::screenAt(virtualRect.center().toPoint());
+    QScreen* screen = QGuiApplication::screenAt(rect.center().toPoint());
     if (!screen)
-        screen = primary;
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
     const QPointF origin = screen->geometry().topLeft();
     const double dpr = screen->devicePixelRatio();
-    const QPointF topLeft = (virtualRect.topLeft() - origin) * dpr + origin;
-    const QPointF bottomRight = (virtualRect.bottomRight() - origin) * dpr + origin;
+    const QPointF topLeft = (rect.topLeft() - origin) * dpr + origin;
+    const QPointF bottomRight = (rect.bottomRight() - origin) * dpr + origin;
     const int left = int(std::floor(topLeft.x() + 1e-6));
     const int top = int(std::floor(topLeft.y() + 1e-6));
     const int right = int(std::ceil(bottomRight.x() - 1e-6));
