@@ -13,12 +13,12 @@ bool contains(const QRectF& rect, const QPointF& point) {
            point.y() < rect.bottom();
 }
 
-std::optional<QPointF> originOnActiveScreen(const QList<DisplayFrames>& displays,
-                                            const std::optional<DisplayFrames>& mainDisplay,
-                                            const QPointF& mouse, const QRectF& window) {
+std::optional<QPointF> topLeftOnActiveScreen(const QList<DisplayFrames>& displays,
+                                             const std::optional<DisplayFrames>& mainDisplay,
+                                             const QPointF& pointer, const QSizeF& window) {
     std::optional<DisplayFrames> active;
     for (const DisplayFrames& display : displays) {
-        if (contains(display.frame, mouse)) {
+        if (contains(display.frame, pointer)) {
             active = display;
             break;
         }
@@ -30,27 +30,10 @@ std::optional<QPointF> originOnActiveScreen(const QList<DisplayFrames>& displays
     if (!active)
         return std::nullopt;
 
-    // In y-up coordinates QRectF's top() is the smaller y, that is the bottom edge.
     const QRectF& visible = active->visibleFrame;
     const double x = visible.center().x() - 0.5 * window.width();
-    const double y = visible.top() + gapAboveBottom;
+    const double y = visible.bottom() - gapAboveBottom - window.height();
     return QPointF(std::round(x), std::round(y)); // halves away from zero
-}
-
-QRectF toWindowSystem(const QRectF& rect, const QRectF& primary) {
-    return QRectF(rect.x() - primary.x(),
-                  (primary.y() + primary.height()) - (rect.y() + rect.height()), rect.width(),
-                  rect.height());
-}
-
-QRectF fromWindowSystem(const QRectF& rect, const QRectF& primary) {
-    return QRectF(rect.x() + primary.x(),
-                  (primary.y() + primary.height()) - (rect.y() + rect.height()), rect.width(),
-                  rect.height());
-}
-
-QPointF pointerToWindowSystem(const QPoint& pixel, const QRectF& primary) {
-    return toWindowSystem(QRectF(pixel, QSizeF(1, 1)), primary).topLeft();
 }
 
 } // namespace BannerPlacement

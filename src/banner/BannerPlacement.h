@@ -1,15 +1,12 @@
 #pragma once
 
 #include <QList>
-#include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <optional>
 
-// Where the banner goes. Works in window-system coordinates: origin at the
-// bottom-left corner of the primary display, y up, logical pixels; the window's
-// origin is its bottom-left corner. The conversions to and from Qt's virtual
-// desktop (origin top-left of the root window, y down) live here as well.
+// Where the banner goes, in Qt's virtual-desktop coordinates (logical pixels, y down).
 namespace BannerPlacement {
 
 struct DisplayFrames {
@@ -17,25 +14,16 @@ struct DisplayFrames {
     QRectF visibleFrame; // less panels and docks
 };
 
-// Minimum edges inside, maximum edges outside, so a point on the border of two
+// Minimum edges inside, maximum edges outside, so a pixel on the border of two
 // displays belongs to exactly one.
 bool contains(const QRectF& rect, const QPointF& point);
 
-// The new bottom-left corner of a window of frame `window`: centred on the usable
-// area of the first display holding the pointer (else the main display, else the
-// first display), 48 above its bottom, rounded to whole pixels. Nothing when
-// there is no display at all.
-std::optional<QPointF> originOnActiveScreen(const QList<DisplayFrames>& displays,
-                                            const std::optional<DisplayFrames>& mainDisplay,
-                                            const QPointF& mouse, const QRectF& window);
-
-// A rectangle of the virtual desktop in window-system coordinates and back;
-// `primary` is the primary display's geometry in the virtual desktop.
-QRectF toWindowSystem(const QRectF& rect, const QRectF& primary);
-QRectF fromWindowSystem(const QRectF& rect, const QRectF& primary);
-
-// The pointer's pixel, named by its bottom-left corner in y-up coordinates so
-// that a pointer in a display's top row still lies inside that display.
-QPointF pointerToWindowSystem(const QPoint& pixel, const QRectF& primary);
+// The new top-left corner of a window of this size: centred on the usable area of the
+// first display holding the pointer's pixel (else the main display, else the first
+// display), its bottom edge 48 above the usable area's bottom, rounded to whole pixels.
+// Nothing when there is no display at all.
+std::optional<QPointF> topLeftOnActiveScreen(const QList<DisplayFrames>& displays,
+                                             const std::optional<DisplayFrames>& mainDisplay,
+                                             const QPointF& pointer, const QSizeF& window);
 
 } // namespace BannerPlacement

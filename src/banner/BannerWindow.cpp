@@ -12,14 +12,6 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 
-namespace {
-
-QByteArray describe(const QPointF& p) {
-    return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()).toUtf8();
-}
-
-} // namespace
-
 BannerWindow::BannerWindow(std::function<bool()> compositorRunning)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
@@ -54,9 +46,9 @@ void BannerWindow::present() {
         setWindowOpacity(0.0);
     show();
     raise();
-    qCInfo(Log::banner, "%s token=%llu wasVisible=%d alphaBefore=%f origin=%s",
+    qCInfo(Log::banner, "%s token=%llu wasVisible=%d alphaBefore=%f at=(%d, %d)",
            LogContract::BannerPresented, static_cast<unsigned long long>(token), int(wasVisible),
-           windowOpacity(), describe(windowSystemOrigin()).constData());
+           windowOpacity(), x(), y());
     emit presented(token);
     runFade(1.0, fadeInMs, {});
 }
@@ -132,21 +124,12 @@ void BannerWindow::applyCompositing(bool on) {
     setMask(shape);
 }
 
-QPointF BannerWindow::windowSystemOrigin() const {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const QRectF primaryGeometry = primary ? QRectF(primary->geometry()) : QRectF();
-    return BannerPlacement::toWindowSystem(geometry(), primaryGeometry).topLeft();
-}
-
 void BannerWindow::positionOnActiveScreen() {
     QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return;
-    const QRectF primaryGeometry = primary->geometry();
-    const auto framesOf = [&](const QScreen* screen) {
-        return BannerPlacement::DisplayFrames{
-            BannerPlacement::toWindowSystem(screen->geometry(), primaryGeometry),
-            BannerPlacement::toWindowSystem(screen->availableGeometry(), primaryGeometry)};
+    const auto framesOf = [](const QScreen* screen) {
+        return BannerPlacement::DisplayFrames{screen->geometry(), screen->availableGeometry()};
     };
 
     // The primary display leads the list, as in the window system's own order.
@@ -155,14 +138,8 @@ void BannerWindow::positionOnActiveScreen() {
         if (screen != primary)
             displays.append(framesOf(screen));
     }
-    const QPointF mouse = BannerPlacement::pointerToWindowSystem(QCursor::pos(), primaryGeometry);
-    const QRectF frame = BannerPlacement::toWindowSystem(geometry(), primaryGeometry);
-
-    const std::optional<QPointF> origin =
-        BannerPlacement::originOnActiveScreen(displays, framesOf(primary), mouse, frame);
-    if (!origin)
-        return;
-    const QRectF target =
-        BannerPlacement::fromWindowSystem(QRectF(*origin, frame.size()), primaryGeometry);
-    move(target.topLeft().toPoint());
+    const std::optional<QPointF> topLeft =
+        BannerPlacement::topLeftOnActiveScreen(displays, framesOf(primary), QCursor::pos(), size());
+    if (topLeft)
+        move(topLeft->toPoint());
 }

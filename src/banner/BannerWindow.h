@@ -36,9 +36,6 @@ public:
     BannerContent* hosting() const { return content; }
     std::uint64_t presentationToken() const { return token; }
 
-    // The window's bottom-left corner with y up from the primary display's bottom.
-    QPointF windowSystemOrigin() const;
-
 signals:
     // A presentation began: the window is on screen and fading in.
     void presented(quint64 token);
