@@ -167,9 +167,17 @@ void AppDelegate::setUpTrayIcon() {
     // Also when no tray is there yet: Qt docks the icon once one appears.
     tray->show();
 
-    trayMenu->applyShortcut(hotkeyManager->shortcut());
-    connect(hotkeyManager.get(), &HotkeyManager::shortcutChanged, trayMenu.get(),
-            &TrayMenu::applyShortcut, Qt::QueuedConnection);
+    // The hint names the shortcut only while it is registered: a hint must work.
+    const auto showHint = [this] {
+        trayMenu->applyShortcut(hotkeyManager->registrationError()
+                                    ? std::nullopt
+                                    : std::optional(hotkeyManager->shortcut()));
+    };
+    showHint();
+    connect(hotkeyManager.get(), &HotkeyManager::shortcutChanged, trayMenu.get(), showHint,
+            Qt::QueuedConnection);
+    connect(hotkeyManager.get(), &HotkeyManager::registrationErrorChanged, trayMenu.get(), showHint,
+            Qt::QueuedConnection);
 }
 
 void AppDelegate::openSettings() {

@@ -9,12 +9,7 @@
 
 namespace {
 
-// The desktop's binding for a standard action, or the usual one when the desktop
-// names none.
-QKeySequence standardKeys(QKeySequence::StandardKey key, const QKeySequence& usual) {
-    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
-    return bindings.isEmpty() ? usual : bindings.first();
-}
+const QString CaptureTitle = QStringLiteral("Capture Text…");
 
 } // namespace
 
@@ -26,16 +21,13 @@ TrayMenu::TrayMenu() : menuWidget(std::make_unique<QMenu>()) {
 
     m->addSeparator();
 
-    capture =
-        m->addAction(symbol(QStringLiteral("text.viewfinder")), QStringLiteral("Capture Text…"));
+    capture = m->addAction(symbol(QStringLiteral("text.viewfinder")), CaptureTitle);
     connect(capture, &QAction::triggered, this, &TrayMenu::captureRequested);
 
     m->addSeparator();
 
     QAction* settings =
         m->addAction(symbol(QStringLiteral("gearshape")), QStringLiteral("Settings…"));
-    settings->setShortcut(
-        standardKeys(QKeySequence::Preferences, QKeySequence(Qt::CTRL | Qt::Key_Comma)));
     settings->setMenuRole(QAction::PreferencesRole);
     connect(settings, &QAction::triggered, this, &TrayMenu::settingsRequested);
 
@@ -43,7 +35,6 @@ TrayMenu::TrayMenu() : menuWidget(std::make_unique<QMenu>()) {
 
     QAction* quit =
         m->addAction(symbol(QStringLiteral("xmark.circle")), QStringLiteral("Quit Lettrix"));
-    quit->setShortcut(standardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, this, &TrayMenu::quitRequested);
 }
@@ -59,6 +50,10 @@ QIcon TrayMenu::symbol(const QString& name) {
     return SymbolImage::templateIcon(name);
 }
 
-void TrayMenu::applyShortcut(const Shortcut& shortcut) {
-    capture->setShortcut(shortcut.keySequence());
+// The hint goes into the label after a tab, which the menu draws as its shortcut
+// column: a QAction shortcut would be written in Qt's words and would also bind a key
+// that works only while the menu has focus.
+void TrayMenu::applyShortcut(const std::optional<Shortcut>& shortcut) {
+    capture->setText(shortcut ? CaptureTitle + QLatin1Char('\t') + shortcut->displayString()
+                              : CaptureTitle);
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QIcon;
@@ -22,9 +23,9 @@ public:
     QMenu* menu() const { return menuWidget.get(); }
     QAction* captureItem() const { return capture; }
 
-    // Shows the shortcut next to "Capture Text…", or nothing when Qt has no name
-    // for its key.
-    void applyShortcut(const Shortcut& shortcut);
+    // Shows the global shortcut next to "Capture Text…" in its display words, or no
+    // hint without one. The other items show no key: nothing would answer one.
+    void applyShortcut(const std::optional<Shortcut>& shortcut);
 
     // The disabled first line: "Lettrix 1.2.a1b2c3d".
     static QString versionTitle(const AppVersion::Info& info = AppVersion::compiledIn());

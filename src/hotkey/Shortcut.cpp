@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringList>
 #include <limits>
 
 namespace {
@@ -12,59 +13,26 @@ namespace {
 struct SpecialKey {
     std::uint32_t keyCode;
     const char16_t* name;
-    Qt::Key key;
 };
 
 // Keys named the same on every layout.
 constexpr SpecialKey specialKeys[] = {
-    {36, u"\u21A9", Qt::Key_Return},    // Return
-    {48, u"\u21E5", Qt::Key_Tab},       // Tab
-    {49, u"\u2423", Qt::Key_Space},     // Space
-    {51, u"\u232B", Qt::Key_Backspace}, // Delete (backspace)
-    {53, u"\u238B", Qt::Key_Escape},    // Escape
-    {122, u"F1", Qt::Key_F1},           // F1
-    {120, u"F2", Qt::Key_F2},           // F2
-    {99, u"F3", Qt::Key_F3},            // F3
-    {118, u"F4", Qt::Key_F4},           // F4
-    {96, u"F5", Qt::Key_F5},            // F5
-    {97, u"F6", Qt::Key_F6},            // F6
-    {98, u"F7", Qt::Key_F7},            // F7
-    {100, u"F8", Qt::Key_F8},           // F8
-    {101, u"F9", Qt::Key_F9},           // F9
-    {109, u"F10", Qt::Key_F10},         // F10
-    {103, u"F11", Qt::Key_F11},         // F11
-    {111, u"F12", Qt::Key_F12},         // F12
-    {123, u"\u2190", Qt::Key_Left},     // Left
-    {124, u"\u2192", Qt::Key_Right},    // Right
-    {125, u"\u2193", Qt::Key_Down},     // Down
-    {126, u"\u2191", Qt::Key_Up},       // Up
+    {36, u"Return"}, {48, u"Tab"},  {49, u"Space"}, {51, u"Backspace"}, {53, u"Escape"},
+    {122, u"F1"},    {120, u"F2"},  {99, u"F3"},    {118, u"F4"},       {96, u"F5"},
+    {97, u"F6"},     {98, u"F7"},   {100, u"F8"},   {101, u"F9"},       {109, u"F10"},
+    {103, u"F11"},   {111, u"F12"}, {123, u"Left"}, {124, u"Right"},    {125, u"Down"},
+    {126, u"Up"},
 };
 
 // Keys that no layout gives a character, so that they show a name instead of "?".
 constexpr SpecialKey unprintableKeys[] = {
-    {0x69, u"F13", Qt::Key_F13},            // F13
-    {0x6B, u"F14", Qt::Key_F14},            // F14
-    {0x71, u"F15", Qt::Key_F15},            // F15
-    {0x6A, u"F16", Qt::Key_F16},            // F16
-    {0x40, u"F17", Qt::Key_F17},            // F17
-    {0x4F, u"F18", Qt::Key_F18},            // F18
-    {0x50, u"F19", Qt::Key_F19},            // F19
-    {0x5A, u"F20", Qt::Key_F20},            // F20
-    {0x73, u"\u2196", Qt::Key_Home},        // Home
-    {0x77, u"\u2198", Qt::Key_End},         // End
-    {0x74, u"\u21DE", Qt::Key_PageUp},      // Page Up
-    {0x79, u"\u21DF", Qt::Key_PageDown},    // Page Down
-    {0x75, u"\u2326", Qt::Key_Delete},      // Delete (forward)
-    {0x4C, u"\u2324", Qt::Key_Enter},       // keypad Enter
-    {0x72, u"Ins", Qt::Key_Insert},         // Insert
-    {0x80, u"PrtSc", Qt::Key_Print},        // Print Screen
-    {0x81, u"ScrLk", Qt::Key_ScrollLock},   // Scroll Lock
-    {0x82, u"Pause", Qt::Key_Pause},        // Pause
-    {0x47, u"NumLk", Qt::Key_NumLock},      // Num Lock
-    {0x6E, u"Menu", Qt::Key_Menu},          // Menu
-    {0x4A, u"Mute", Qt::Key_VolumeMute},    // Mute
-    {0x49, u"VolDown", Qt::Key_VolumeDown}, // Volume Down
-    {0x48, u"VolUp", Qt::Key_VolumeUp},     // Volume Up
+    {0x69, u"F13"},       {0x6B, u"F14"},   {0x71, u"F15"},         {0x6A, u"F16"},
+    {0x40, u"F17"},       {0x4F, u"F18"},   {0x50, u"F19"},         {0x5A, u"F20"},
+    {0x73, u"Home"},      {0x77, u"End"},   {0x74, u"Page Up"},     {0x79, u"Page Down"},
+    {0x75, u"Delete"},    {0x4C, u"Enter"}, // on the keypad
+    {0x72, u"Insert"},    {0x80, u"Print"}, {0x81, u"Scroll Lock"}, {0x82, u"Pause"},
+    {0x47, u"Num Lock"},  {0x6E, u"Menu"},  {0x4A, u"Mute"},        {0x49, u"Volume Down"},
+    {0x48, u"Volume Up"},
 };
 
 template <std::size_t N>
@@ -98,16 +66,6 @@ constexpr StoredModifier storedModifiers[] = {
     {0x80000, Qt::AltModifier},
     {0x100000, Qt::MetaModifier},
 };
-
-// The key Qt names by this text: its one printable character, upper-cased as Qt
-// names letters (unless the upper case is longer, as for ß).
-std::optional<Qt::Key> qtKeyForText(const QString& text) {
-    const QList<uint> scalars = text.toUcs4();
-    if (scalars.size() != 1 || scalars.first() <= 0x20 || !QChar::isPrint(char32_t(scalars[0])))
-        return std::nullopt;
-    const QList<uint> upper = text.toUpper().toUcs4();
-    return Qt::Key(upper.size() == 1 ? upper.first() : scalars.first());
-}
 
 // Stored values are a few dozen bytes; anything much larger is not ours to parse.
 constexpr qsizetype MaxJsonSize = 64 * 1024;
@@ -232,16 +190,20 @@ std::optional<std::uint64_t> parseUnsigned(QByteArrayView token, std::uint64_t m
 } // namespace
 
 QString Shortcut::displayString() const {
-    QString text;
-    if (modifiers & Qt::ControlModifier)
-        text += QChar(0x2303);
-    if (modifiers & Qt::AltModifier)
-        text += QChar(0x2325);
-    if (modifiers & Qt::ShiftModifier)
-        text += QChar(0x21E7);
-    if (modifiers & Qt::MetaModifier)
-        text += QChar(0x2318);
-    return text + characterFor(keyCode);
+    // The order desktop settings on Linux write them in.
+    constexpr std::pair<Qt::KeyboardModifier, const char*> words[] = {
+        {Qt::ControlModifier, "Ctrl"},
+        {Qt::AltModifier, "Alt"},
+        {Qt::ShiftModifier, "Shift"},
+        {Qt::MetaModifier, "Super"},
+    };
+    QStringList parts;
+    for (const auto& [modifier, word] : words) {
+        if (modifiers & modifier)
+            parts << QLatin1String(word);
+    }
+    parts << characterFor(keyCode);
+    return parts.join(QLatin1Char('+'));
 }
 
 QString Shortcut::characterFor(std::uint32_t keyCode) {
@@ -253,19 +215,6 @@ QString Shortcut::characterFor(std::uint32_t keyCode) {
     if (const SpecialKey* key = find(unprintableKeys, keyCode))
         return QString::fromUtf16(key->name);
     return QStringLiteral("?");
-}
-
-QKeySequence Shortcut::keySequence() const {
-    std::optional<Qt::Key> key;
-    if (const SpecialKey* special = find(specialKeys, keyCode))
-        key = special->key;
-    else if (const std::optional<Qt::Key> typed = qtKeyForText(layoutText(keyCode)))
-        key = typed;
-    else if (const SpecialKey* unprintable = find(unprintableKeys, keyCode))
-        key = unprintable->key;
-    if (!key)
-        return {};
-    return QKeySequence(QKeyCombination(modifiers & Modifiers, *key));
 }
 
 QByteArray Shortcut::toJson() const {

@@ -3,7 +3,6 @@
 #include "platform/KeyPositions.h"
 
 #include <QByteArray>
-#include <QKeySequence>
 #include <QMetaType>
 #include <QString>
 #include <cstdint>
@@ -23,17 +22,14 @@ struct Shortcut {
     static Shortcut defaultShortcut() { return {}; }
     friend bool operator==(const Shortcut&, const Shortcut&) = default;
 
-    // The modifier symbols (always in the order ⌃⌥⇧⌘) and the key's name, e.g. ⇧⌘9.
+    // The combination in words joined by "+": the modifiers in the order Ctrl, Alt,
+    // Shift, Super, then the key's name, e.g. "Shift+Super+9". Settings, the tray menu,
+    // warnings and logs all show this one form.
     QString displayString() const;
 
     // The key's name for display: fixed names for special keys, otherwise the
     // upper-cased character of the current keyboard layout; "?" when there is none.
     static QString characterFor(std::uint32_t keyCode);
-
-    // The combination as Qt names it, for a menu to show next to its item: the key the
-    // current layout puts at the position, or the fixed key of a special one. Empty
-    // when Qt has no name for the key.
-    QKeySequence keySequence() const;
 
     // The stored form: compact JSON with exactly "keyCode" and "modifierFlagsRaw", in
     // that order; the flags hold shift 0x20000, control 0x40000, alt 0x80000 and

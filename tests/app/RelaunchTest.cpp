@@ -149,7 +149,7 @@ private:
         // The new one launched fully, not as a duplicate, and holds the hot key the old
         // one gave back on its way out.
         QTRY_VERIFY_WITH_TIMEOUT(
-            user.log(newPid).contains(QStringLiteral("lettrix.hotkey: %1 \u21E7\u23189")
+            user.log(newPid).contains(QStringLiteral("lettrix.hotkey: %1 Shift+Super+9")
                                           .arg(LogContract::RegisteredShortcut)),
             10000);
         const QStringList lines = user.log(newPid);

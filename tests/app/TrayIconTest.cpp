@@ -40,11 +40,14 @@ struct Fixture {
     QList<QAction*> items() const { return delegate->menu()->menu()->actions(); }
     QAction* item(const QString& title) const {
         for (QAction* a : items())
-            if (a->text() == title)
+            if (a->text().section(QLatin1Char('\t'), 0, 0) == title)
                 return a;
         return nullptr;
     }
-    QString captureKeys() const { return delegate->menu()->captureItem()->shortcut().toString(); }
+    // The hint the capture item shows after a tab.
+    QString captureKeys() const {
+        return delegate->menu()->captureItem()->text().section(QLatin1Char('\t'), 1);
+    }
 };
 
 int settingsWindows() {
@@ -90,24 +93,24 @@ private slots:
         QTest::addColumn<quint32>("keyCode");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("⌃⌥K") << 40u << (Qt::ControlModifier | Qt::AltModifier) << "Ctrl+Alt+K";
-        QTest::newRow("⌥F1") << 122u << Qt::KeyboardModifiers(Qt::AltModifier) << "Alt+F1";
+        QTest::newRow("Ctrl+Alt+K")
+            << 40u << (Qt::ControlModifier | Qt::AltModifier) << "Ctrl+Alt+K";
+        QTest::newRow("Alt+F1") << 122u << Qt::KeyboardModifiers(Qt::AltModifier) << "Alt+F1";
         QTest::newRow("F13") << 0x69u << Qt::KeyboardModifiers(Qt::ControlModifier) << "Ctrl+F13";
-        QTest::newRow("untranslatable key")
-            << 70000u << Qt::KeyboardModifiers(Qt::ControlModifier) << "";
+        // Never registered, so no hint.
+        QTest::newRow("no such key") << 70000u << Qt::KeyboardModifiers(Qt::ControlModifier) << "";
     }
     void captureItemFollowsTheShortcut() {
         QFETCH(quint32, keyCode);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(QString, shown);
         Fixture f;
-        const QString meta = QKeySequence(Qt::META).toString();
-        QCOMPARE(f.captureKeys(), meta + "Shift+9"); // ⇧⌘9, applied at subscription
+        QCOMPARE(f.captureKeys(), "Shift+Super+9"); // applied at subscription
         f.delegate->hotkeys().updateShortcut(Shortcut{keyCode, modifiers});
-        QCOMPARE(f.captureKeys(), meta + "Shift+9"); // delivered later, not from within
+        QCOMPARE(f.captureKeys(), "Shift+Super+9"); // delivered later, not from within
         QTRY_COMPARE(f.captureKeys(), shown);
         f.delegate->hotkeys().updateShortcut(Shortcut::defaultShortcut());
-        QTRY_COMPARE(f.captureKeys(), meta + "Shift+9");
+        QTRY_COMPARE(f.captureKeys(), "Shift+Super+9");
     }
 
     void captureItemStartsACapture() {

@@ -15,7 +15,10 @@ Q_DECLARE_METATYPE(AppVersion::Info)
 
 namespace {
 
-const QString kMeta = QKeySequence(Qt::META).toString(); // Super, as Qt names it
+// What the menu draws in its shortcut column: the label's text after a tab.
+QString hint(const QAction* item) {
+    return item->text().section(QLatin1Char('\t'), 1);
+}
 
 } // namespace
 
@@ -34,28 +37,37 @@ private slots:
             QCOMPARE(items[i]->isSeparator(), separator);
             if (separator)
                 continue;
-            QCOMPARE(items[i]->text(), titles[i]);
+            QCOMPARE(items[i]->text().section(QLatin1Char('\t'), 0, 0), titles[i]);
             // The version line is information only; every other item can be picked
             // and shows a picture.
             QCOMPARE(items[i]->isEnabled(), i != 0);
             QCOMPARE(ImageChecks::visiblePixels(items[i]->icon()) > 20, i != 0);
         }
         QCOMPARE(m.captureItem(), items[2]);
-        QVERIFY(m.captureItem()->shortcut().isEmpty()); // until a shortcut is applied
+        QCOMPARE(m.captureItem()->text(), "Capture Text…"); // no hint until a shortcut is applied
         // The ellipsis is the one character, not three dots.
         QVERIFY(items[2]->text().endsWith(QChar(0x2026)));
         QVERIFY(items[4]->text().endsWith(QChar(0x2026)));
     }
 
-    void standardShortcutsForSettingsAndQuit() {
+    // No item binds a key, and only the capture item shows one: the global shortcut,
+    // and only while it is registered. Nothing else would answer a key outside the
+    // open menu.
+    void noDeadHints() {
+        platform::setKeyboardLayout(platform::XkbKeymapLayout::fromNames(QStringLiteral("us")));
         TrayMenu m;
-        const QList<QAction*> items = m.menu()->actions();
-        const QList<QKeySequence> preferences =
-            QKeySequence::keyBindings(QKeySequence::Preferences);
-        QCOMPARE(items[4]->shortcut(), preferences.isEmpty()
-                                           ? QKeySequence(Qt::CTRL | Qt::Key_Comma)
-                                           : preferences.first());
-        QCOMPARE(items[6]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        const auto check = [&](const QString& captureHint) {
+            for (const QAction* item : m.menu()->actions()) {
+                QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
+                QCOMPARE(hint(item), item == m.captureItem() ? captureHint : QString());
+            }
+        };
+        check({});
+        m.applyShortcut(Shortcut::defaultShortcut());
+        check(QStringLiteral("Shift+Super+9"));
+        m.applyShortcut(std::nullopt); // registration failed
+        check({});
+        QCOMPARE(m.captureItem()->text(), "Capture Text…");
     }
 
     void itemsEmitTheirSignals() {
@@ -72,18 +84,17 @@ private slots:
         QCOMPARE(calls, QStringList({"quit", "capture", "preferences"}));
     }
 
-    // The capture item shows the shortcut as Qt writes key sequences; a new one
-    // replaces the old, and a key Qt has no name for shows nothing.
+    // The capture item shows the shortcut in the words the settings use; a new one
+    // replaces the old.
     void shortcutShownOnTheCaptureItem_data() {
         QTest::addColumn<Shortcut>("shortcut");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("⌃⌥K") << Shortcut{40, Qt::ControlModifier | Qt::AltModifier} << "Ctrl+Alt+K";
-        QTest::newRow("⇧⌘9") << Shortcut::defaultShortcut() << kMeta + "Shift+9";
-        QTest::newRow("F1") << Shortcut{122, Qt::MetaModifier} << kMeta + "F1";
+        QTest::newRow("Ctrl+Alt+K")
+            << Shortcut{40, Qt::ControlModifier | Qt::AltModifier} << "Ctrl+Alt+K";
+        QTest::newRow("default") << Shortcut::defaultShortcut() << "Shift+Super+9";
+        QTest::newRow("F1") << Shortcut{122, Qt::MetaModifier} << "Super+F1";
         QTest::newRow("left") << Shortcut{123, Qt::AltModifier} << "Alt+Left";
-        QTest::newRow("escape") << Shortcut{53, Qt::ControlModifier} << "Ctrl+Esc";
         QTest::newRow("punctuation") << Shortcut{0x29, Qt::ControlModifier} << "Ctrl+;";
-        QTest::newRow("no key there") << Shortcut{0x34, Qt::ControlModifier} << "";
     }
     void shortcutShownOnTheCaptureItem() {
         QFETCH(Shortcut, shortcut);
@@ -91,9 +102,9 @@ private slots:
         platform::setKeyboardLayout(platform::XkbKeymapLayout::fromNames(QStringLiteral("us")));
         TrayMenu m;
         m.applyShortcut(Shortcut{0x0C, Qt::ControlModifier}); // something to replace
-        QCOMPARE(m.captureItem()->shortcut().toString(), QStringLiteral("Ctrl+Q"));
+        QCOMPARE(hint(m.captureItem()), QStringLiteral("Ctrl+Q"));
         m.applyShortcut(shortcut);
-        QCOMPARE(m.captureItem()->shortcut().toString(), shown);
+        QCOMPARE(m.captureItem()->text(), "Capture Text…\t" + shown);
     }
 
     void versionTexts_data() {

@@ -37,10 +37,10 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("display");
         QTest::newRow("default") << QByteArray() << "shift+super+9" << 18
-                                 << int(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4) << "⇧⌘9";
+                                 << int(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4) << "Shift+Super+9";
         QTest::newRow("stored") << QByteArray(R"({"keyCode":40,"modifierFlagsRaw":786432})")
                                 << "ctrl+alt+k" << 45 << int(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1)
-                                << "⌃⌥K";
+                                << "Ctrl+Alt+K";
     }
     void pressStartsACapture() {
         QFETCH(QByteArray, stored);

@@ -24,9 +24,9 @@ using platform::HotkeyStatus;
 constexpr Qt::KeyboardModifiers ShiftSuper{Qt::ShiftModifier | Qt::MetaModifier};
 const Shortcut CtrlAltF1{122, Qt::ControlModifier | Qt::AltModifier};
 const Shortcut ShiftSuperK{40, ShiftSuper};
-const QString TakenDefault =
-    QStringLiteral("⇧⌘9 is already taken by the desktop or another app. Free it up in your "
-                   "desktop's keyboard shortcut settings, or pick a different combination.");
+const QString TakenDefault = QStringLiteral(
+    "Shift+Super+9 is already taken by the desktop or another app. Free it up in your "
+    "desktop's keyboard shortcut settings, or pick a different combination.");
 
 QVariant stored() {
     return Settings::store().value(Settings::ShortcutKey);
@@ -208,15 +208,17 @@ private slots:
                                << Shortcut::defaultShortcut() << TakenDefault << true;
         QTest::newRow("no such key")
             << HotkeyStatus::Ok << HotkeyStatus::NoSuchKey << CtrlAltF1
-            << QStringLiteral("⌃⌥F1 isn't a valid shortcut the system can register.") << true;
-        QTest::newRow("refused") << HotkeyStatus::Ok << HotkeyStatus::Refused << ShiftSuperK
-                                 << QStringLiteral(
-                                        "Couldn't register ⇧⌘K: the window system refused it.")
-                                 << true;
+            << QStringLiteral("Ctrl+Alt+F1 isn't a valid shortcut the system can register.")
+            << true;
+        QTest::newRow("refused")
+            << HotkeyStatus::Ok << HotkeyStatus::Refused << ShiftSuperK
+            << QStringLiteral("Couldn't register Shift+Super+K: the window system refused it.")
+            << true;
         QTest::newRow("handler refused")
             << HotkeyStatus::Unavailable << HotkeyStatus::Ok << ShiftSuperK
-            << QStringLiteral("Couldn't register ⇧⌘K: there is no window system to register it "
-                              "with.")
+            << QStringLiteral(
+                   "Couldn't register Shift+Super+K: there is no window system to register it "
+                   "with.")
             << false;
     }
     void registrationFailures() {
@@ -259,10 +261,11 @@ private slots:
         HotkeyManager manager(fake);
         manager.install(manager.shortcut());
         manager.updateShortcut(ShiftSuperK);
-        QCOMPARE(manager.registrationError(),
-                 std::optional<QString>(QStringLiteral(
-                     "⇧⌘K is already taken by the desktop or another app. Free it up in your "
-                     "desktop's keyboard shortcut settings, or pick a different combination.")));
+        QCOMPARE(
+            manager.registrationError(),
+            std::optional<QString>(QStringLiteral(
+                "Shift+Super+K is already taken by the desktop or another app. Free it up in your "
+                "desktop's keyboard shortcut settings, or pick a different combination.")));
         QVERIFY(fake.registrations.empty());
     }
 
@@ -312,8 +315,8 @@ private slots:
         HotkeyManager manager(x11);
         manager.install(manager.shortcut());
         QCOMPARE(manager.registrationError(),
-                 std::optional<QString>(QStringLiteral(
-                     "Couldn't register ⇧⌘9: there is no window system to register it with.")));
+                 std::optional<QString>(QStringLiteral("Couldn't register Shift+Super+9: there is "
+                                                       "no window system to register it with.")));
         const HotkeyService::Result key = x11.registerHotkey(25, ShiftSuper);
         QCOMPARE(key.status, HotkeyStatus::Unavailable);
         QCOMPARE(key.ref, HotkeyService::Ref(0));

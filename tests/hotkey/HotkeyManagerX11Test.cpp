@@ -17,9 +17,9 @@ namespace {
 
 constexpr std::uint16_t ShiftSuper = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4;
 constexpr xcb_keycode_t NineKeycode = 18;
-const QString TakenDefault =
-    QStringLiteral("⇧⌘9 is already taken by the desktop or another app. Free it up in your "
-                   "desktop's keyboard shortcut settings, or pick a different combination.");
+const QString TakenDefault = QStringLiteral(
+    "Shift+Super+9 is already taken by the desktop or another app. Free it up in your "
+    "desktop's keyboard shortcut settings, or pick a different combination.");
 
 // Another X client, as the desktop or another application would be.
 class OtherClient {
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(other.isFree(NineKeycode, ShiftSuper));
     }
 
-    // Another client holds one lock variant of ⇧⌘9: the sentence names the
+    // Another client holds one lock variant of Shift+Super+9: the sentence names the
     // combination, nothing of ours stays grabbed, and a free combination clears it.
     void takenByAnotherClient() {
         QVERIFY(other.grab(NineKeycode, ShiftSuper | XCB_MOD_MASK_2));
@@ -157,7 +157,7 @@ private slots:
         Settings::store().setValue(Settings::ShortcutKey, QByteArray("\x01\x02 not json"));
         makeManager();
         QCOMPARE(manager->shortcut(), Shortcut::defaultShortcut());
-        QCOMPARE(manager->shortcut().displayString(), QStringLiteral("⇧⌘9"));
+        QCOMPARE(manager->shortcut().displayString(), QStringLiteral("Shift+Super+9"));
         manager->install(manager->shortcut());
         QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
         QTRY_COMPARE(triggers, 1);
@@ -178,9 +178,7 @@ private slots:
         QCOMPARE(X11TestSupport::run(QStringLiteral("setxkbmap ru,us")), 0);
         QTRY_COMPARE(Shortcut::characterFor(0x10), QStringLiteral("Y"));
         QCOMPARE((Shortcut{40, Qt::ControlModifier | Qt::AltModifier}.displayString()),
-                 QStringLiteral("⌃⌥K"));
-        QCOMPARE((Shortcut{40, Qt::ControlModifier}.keySequence()),
-                 QKeySequence(Qt::ControlModifier | Qt::Key_K));
+                 QStringLiteral("Ctrl+Alt+K"));
         QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
         QTRY_COMPARE(triggers, 1);
         QCOMPARE(X11TestSupport::run(QStringLiteral("setxkbmap us")), 0);

@@ -85,11 +85,11 @@ private slots:
     void cleanup() { window.reset(); }
 
     void idleShowsTheShortcut() {
-        QCOMPARE(field->text(), QStringLiteral("⇧⌘9"));
+        QCOMPARE(field->text(), QStringLiteral("Shift+Super+9"));
         QCOMPARE(field->shortcut(), Shortcut::defaultShortcut());
         QVERIFY(!field->isRecording());
         field->setShortcut(Shortcut{122, Qt::ControlModifier});
-        QCOMPARE(field->text(), QStringLiteral("⌃F1"));
+        QCOMPARE(field->text(), QStringLiteral("Ctrl+F1"));
     }
 
     void captures_data() {
@@ -101,23 +101,24 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::newRow("command shift K")
             << int(Qt::Key_K) << (Qt::MetaModifier | Qt::ShiftModifier) << 45u << 0x41u
-            << Shortcut{40, Qt::ShiftModifier | Qt::MetaModifier} << QStringLiteral("⇧⌘K");
+            << Shortcut{40, Qt::ShiftModifier | Qt::MetaModifier}
+            << QStringLiteral("Shift+Super+K");
         QTest::newRow("option A with caps lock")
             << int(Qt::Key_A) << Qt::KeyboardModifiers(Qt::AltModifier) << 38u << (XLock | XMod1)
-            << Shortcut{0, Qt::AltModifier} << QStringLiteral("⌥A");
+            << Shortcut{0, Qt::AltModifier} << QStringLiteral("Alt+A");
         QTest::newRow("all four, F1")
             << int(Qt::Key_F1)
             << (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier) << 67u
             << 0x4Du
             << Shortcut{122, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier |
                                  Qt::MetaModifier}
-            << QStringLiteral("⌃⌥⇧⌘F1");
+            << QStringLiteral("Ctrl+Alt+Shift+Super+F1");
         QTest::newRow("control space")
             << int(Qt::Key_Space) << Qt::KeyboardModifiers(Qt::ControlModifier) << 65u << 0x4u
-            << Shortcut{49, Qt::ControlModifier} << QStringLiteral("⌃␣");
+            << Shortcut{49, Qt::ControlModifier} << QStringLiteral("Ctrl+Space");
         QTest::newRow("keypad flag dropped")
             << int(Qt::Key_7) << (Qt::ControlModifier | Qt::KeypadModifier) << 79u << 0x14u
-            << Shortcut{0x59, Qt::ControlModifier} << QStringLiteral("⌃7");
+            << Shortcut{0x59, Qt::ControlModifier} << QStringLiteral("Ctrl+7");
     }
     void captures() {
         QFETCH(int, key);
@@ -177,7 +178,7 @@ private slots:
         press(field, Qt::Key_Escape, modifiers, 9);
         QVERIFY(captured.isEmpty());
         QVERIFY(!field->isRecording());
-        QCOMPARE(field->text(), QStringLiteral("⇧⌘K"));
+        QCOMPARE(field->text(), QStringLiteral("Shift+Super+K"));
         QCOMPARE(field->shortcut(), (Shortcut{40, Qt::ShiftModifier | Qt::MetaModifier}));
         QCOMPARE(field->beeps, 0);
     }
@@ -212,7 +213,7 @@ private slots:
         other->setFocus();
         QTRY_VERIFY(other->hasFocus());
         QVERIFY(!field->isRecording());
-        QCOMPARE(field->text(), QStringLiteral("⇧⌘9"));
+        QCOMPARE(field->text(), QStringLiteral("Shift+Super+9"));
         QVERIFY(captured.isEmpty());
 
         startRecording();
@@ -234,7 +235,7 @@ private slots:
         field->setShortcut(Shortcut{40, Qt::ControlModifier});
         QCOMPARE(field->text(), Recording);
         press(field, Qt::Key_Escape, Qt::NoModifier, 9);
-        QCOMPARE(field->text(), QStringLiteral("⌃K"));
+        QCOMPARE(field->text(), QStringLiteral("Ctrl+K"));
     }
 
     // The whole road from the X server: real key presses through xdotool.
@@ -244,7 +245,7 @@ private slots:
         QTRY_COMPARE(captured,
                      (QList<Shortcut>{Shortcut{40, Qt::ControlModifier | Qt::ShiftModifier}}));
         QCOMPARE(field->beeps, 1); // the bare k
-        QCOMPARE(field->text(), QStringLiteral("⌃⇧K"));
+        QCOMPARE(field->text(), QStringLiteral("Ctrl+Shift+K"));
 
         startRecording();
         QCOMPARE(X11TestSupport::run(QStringLiteral("xdotool key ctrl+alt+shift+super+F1")), 0);
@@ -293,26 +294,26 @@ private slots:
         manager.install(manager.shortcut());
         ShortcutRecorderField* bound = ShortcutRecorderView::create(manager, window.get());
         window->layout()->addWidget(bound);
-        QCOMPARE(bound->text(), QStringLiteral("⇧⌘9"));
+        QCOMPARE(bound->text(), QStringLiteral("Shift+Super+9"));
 
         QTest::mouseClick(bound, Qt::LeftButton);
         QVERIFY(bound->isRecording());
         press(bound, Qt::Key_K, Qt::MetaModifier | Qt::ShiftModifier, 45, 0x41);
         QCOMPARE(manager.shortcut(), (Shortcut{40, Qt::ShiftModifier | Qt::MetaModifier}));
         QCOMPARE(service.registrations.begin()->second.keyCode, 40u);
-        QCOMPARE(bound->text(), QStringLiteral("⇧⌘K"));
+        QCOMPARE(bound->text(), QStringLiteral("Shift+Super+K"));
 
         // A failed registration still shows the new combination.
         service.registerStatus = platform::HotkeyStatus::Taken;
         QTest::mouseClick(bound, Qt::LeftButton);
         press(bound, Qt::Key_F1, Qt::ControlModifier, 67, 0x4);
-        QCOMPARE(bound->text(), QStringLiteral("⌃F1"));
+        QCOMPARE(bound->text(), QStringLiteral("Ctrl+F1"));
         QVERIFY(manager.registrationError().has_value());
 
         // A reset elsewhere shows up in the field.
         service.registerStatus = platform::HotkeyStatus::Ok;
         manager.updateShortcut(Shortcut::defaultShortcut());
-        QCOMPARE(bound->text(), QStringLiteral("⇧⌘9"));
+        QCOMPARE(bound->text(), QStringLiteral("Shift+Super+9"));
     }
 };
 

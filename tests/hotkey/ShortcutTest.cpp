@@ -45,96 +45,68 @@ private slots:
         const Shortcut d = Shortcut::defaultShortcut();
         QCOMPARE(d.keyCode, 25u);
         QCOMPARE(d.modifiers, ShiftSuper);
-        QCOMPARE(d.displayString(), QStringLiteral("⇧⌘9"));
+        QCOMPARE(d.displayString(), QStringLiteral("Shift+Super+9"));
         QCOMPARE(d.toJson(), QByteArray(R"({"keyCode":25,"modifierFlagsRaw":1179648})"));
         QCOMPARE(Shortcut::fromJson(d.toJson()), std::optional<Shortcut>(d));
         QVERIFY(d != (Shortcut{25, Super}));
         QVERIFY(d != (Shortcut{26, ShiftSuper}));
     }
 
+    // One form everywhere: words joined by "+", the modifiers always in the order
+    // Ctrl, Alt, Shift, Super, then the key's name from the layout or a fixed word.
     void displayString_data() {
         QTest::addColumn<std::uint32_t>("keyCode");
         QTest::addColumn<Mods>("modifiers");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("command shift 9") << 25u << ShiftSuper << QStringLiteral("⇧⌘9");
-        QTest::newRow("all four, F1") << 122u << AllFour << QStringLiteral("⌃⌥⇧⌘F1");
-        QTest::newRow("option space") << 49u << Mods(Alt) << QStringLiteral("⌥␣");
-        QTest::newRow("letter upper-cased") << 40u << Mods(Control | Alt) << QStringLiteral("⌃⌥K");
+        QTest::newRow("default") << 25u << ShiftSuper << QStringLiteral("Shift+Super+9");
+        QTest::newRow("recorded Ctrl+Alt+K")
+            << 40u << Mods(Alt | Control) << QStringLiteral("Ctrl+Alt+K");
+        QTest::newRow("all four, F1")
+            << 122u << AllFour << QStringLiteral("Ctrl+Alt+Shift+Super+F1");
+        QTest::newRow("Super before nothing")
+            << 40u << Mods(Super | Control) << QStringLiteral("Ctrl+Super+K");
+        QTest::newRow("Shift before Super")
+            << 0u << Mods(Super | Alt | Shift) << QStringLiteral("Alt+Shift+Super+A");
         QTest::newRow("no modifiers") << 0u << Mods() << QStringLiteral("A");
         QTest::newRow("keypad and group switch ignored")
             << 25u << (ShiftSuper | Qt::KeypadModifier | Qt::GroupSwitchModifier)
-            << QStringLiteral("⇧⌘9");
-        QTest::newRow("Return") << 36u << Mods(Super) << QStringLiteral("⌘↩");
-        QTest::newRow("Tab") << 48u << Mods(Super) << QStringLiteral("⌘⇥");
-        QTest::newRow("Delete") << 51u << Mods(Super) << QStringLiteral("⌘⌫");
-        QTest::newRow("Escape") << 53u << Mods(Super) << QStringLiteral("⌘⎋");
-        QTest::newRow("Left") << 123u << Mods(Control) << QStringLiteral("⌃←");
-        QTest::newRow("Right") << 124u << Mods(Control) << QStringLiteral("⌃→");
-        QTest::newRow("Down") << 125u << Mods(Control) << QStringLiteral("⌃↓");
-        QTest::newRow("Up") << 126u << Mods(Control) << QStringLiteral("⌃↑");
+            << QStringLiteral("Shift+Super+9");
+        QTest::newRow("Space") << 49u << Mods(Alt) << QStringLiteral("Alt+Space");
+        QTest::newRow("Return") << 36u << Mods(Super) << QStringLiteral("Super+Return");
+        QTest::newRow("Tab") << 48u << Mods(Super) << QStringLiteral("Super+Tab");
+        QTest::newRow("Backspace") << 51u << Mods(Super) << QStringLiteral("Super+Backspace");
+        QTest::newRow("Escape") << 53u << Mods(Super) << QStringLiteral("Super+Escape");
+        QTest::newRow("Left") << 123u << Mods(Control) << QStringLiteral("Ctrl+Left");
+        QTest::newRow("Right") << 124u << Mods(Control) << QStringLiteral("Ctrl+Right");
+        QTest::newRow("Down") << 125u << Mods(Control) << QStringLiteral("Ctrl+Down");
+        QTest::newRow("Up") << 126u << Mods(Control) << QStringLiteral("Ctrl+Up");
         const std::pair<std::uint32_t, const char*> fkeys[] = {
             {122, "F1"}, {120, "F2"}, {99, "F3"},  {118, "F4"},  {96, "F5"},   {97, "F6"},
             {98, "F7"},  {100, "F8"}, {101, "F9"}, {109, "F10"}, {103, "F11"}, {111, "F12"}};
         for (const auto& [code, name] : fkeys)
             QTest::newRow(name) << code << Mods() << QString::fromLatin1(name);
-        QTest::newRow("punctuation") << 0x2Au << Mods(Super) << QStringLiteral("⌘\\");
-        QTest::newRow("ISO key") << 0x0Au << Mods(Super) << QStringLiteral("⌘<");
-        QTest::newRow("keypad 7") << 0x59u << Mods(Super) << QStringLiteral("⌘7");
-        QTest::newRow("keypad multiply") << 0x43u << Mods(Super) << QStringLiteral("⌘*");
-        QTest::newRow("keypad Enter") << 0x4Cu << Mods(Super) << QStringLiteral("⌘⌤");
-        QTest::newRow("F13") << 0x69u << Mods(Super) << QStringLiteral("⌘F13");
-        QTest::newRow("F20") << 0x5Au << Mods(Super) << QStringLiteral("⌘F20");
-        QTest::newRow("Home") << 0x73u << Mods(Super) << QStringLiteral("⌘↖");
-        QTest::newRow("Page Down") << 0x79u << Mods(Super) << QStringLiteral("⌘⇟");
-        QTest::newRow("forward Delete") << 0x75u << Mods(Super) << QStringLiteral("⌘⌦");
-        QTest::newRow("Print Screen") << 0x80u << Mods(Super) << QStringLiteral("⌘PrtSc");
-        QTest::newRow("position without a key") << 0x34u << Mods(Super) << QStringLiteral("⌘?");
-        QTest::newRow("a modifier key") << 0x38u << Mods(Super) << QStringLiteral("⌘?");
-        QTest::newRow("above 65535") << 65536u + 25u << Mods(Super) << QStringLiteral("⌘?");
-        QTest::newRow("largest code") << 0xFFFFFFFFu << Mods(Super) << QStringLiteral("⌘?");
+        QTest::newRow("punctuation") << 0x2Au << Mods(Super) << QStringLiteral("Super+\\");
+        QTest::newRow("ISO key") << 0x0Au << Mods(Super) << QStringLiteral("Super+<");
+        QTest::newRow("keypad 7") << 0x59u << Mods(Super) << QStringLiteral("Super+7");
+        QTest::newRow("keypad multiply") << 0x43u << Mods(Super) << QStringLiteral("Super+*");
+        QTest::newRow("keypad Enter") << 0x4Cu << Mods(Super) << QStringLiteral("Super+Enter");
+        QTest::newRow("F13") << 0x69u << Mods(Super) << QStringLiteral("Super+F13");
+        QTest::newRow("F20") << 0x5Au << Mods(Super) << QStringLiteral("Super+F20");
+        QTest::newRow("Home") << 0x73u << Mods(Super) << QStringLiteral("Super+Home");
+        QTest::newRow("Page Down") << 0x79u << Mods(Super) << QStringLiteral("Super+Page Down");
+        QTest::newRow("forward Delete") << 0x75u << Mods(Super) << QStringLiteral("Super+Delete");
+        QTest::newRow("Print Screen") << 0x80u << Mods(Super) << QStringLiteral("Super+Print");
+        QTest::newRow("position without a key")
+            << 0x34u << Mods(Super) << QStringLiteral("Super+?");
+        QTest::newRow("a modifier key") << 0x38u << Mods(Super) << QStringLiteral("Super+?");
+        QTest::newRow("above 65535") << 65536u + 25u << Mods(Super) << QStringLiteral("Super+?");
+        QTest::newRow("largest code") << 0xFFFFFFFFu << Mods(Super) << QStringLiteral("Super+?");
     }
     void displayString() {
         QFETCH(std::uint32_t, keyCode);
         QFETCH(Mods, modifiers);
         QFETCH(QString, expected);
         QCOMPARE((Shortcut{keyCode, modifiers}.displayString()), expected);
-    }
-
-    // What the tray menu shows: Qt's key for the position, the modifiers as they are.
-    void keySequence_data() {
-        QTest::addColumn<std::uint32_t>("keyCode");
-        QTest::addColumn<Mods>("modifiers");
-        QTest::addColumn<QKeySequence>("expected");
-        QTest::newRow("⇧⌘9") << 25u << ShiftSuper << QKeySequence(ShiftSuper | Qt::Key_9);
-        QTest::newRow("⌃⌥K") << 40u << Mods(Control | Alt)
-                             << QKeySequence(Control | Alt | Qt::Key_K);
-        QTest::newRow("keypad flag dropped")
-            << 40u << (Control | Qt::KeypadModifier) << QKeySequence(Control | Qt::Key_K);
-        QTest::newRow("punctuation")
-            << 0x29u << Mods(Control) << QKeySequence(Control | Qt::Key_Semicolon);
-        QTest::newRow("Return") << 36u << Mods(Control) << QKeySequence(Control | Qt::Key_Return);
-        QTest::newRow("Tab") << 48u << Mods(Control) << QKeySequence(Control | Qt::Key_Tab);
-        QTest::newRow("Space") << 49u << Mods(Alt) << QKeySequence(Alt | Qt::Key_Space);
-        QTest::newRow("Delete") << 51u << Mods(Control)
-                                << QKeySequence(Control | Qt::Key_Backspace);
-        QTest::newRow("Escape") << 53u << Mods(Control) << QKeySequence(Control | Qt::Key_Escape);
-        QTest::newRow("F1") << 122u << Mods(Super) << QKeySequence(Super | Qt::Key_F1);
-        QTest::newRow("F12") << 111u << Mods(Control) << QKeySequence(Control | Qt::Key_F12);
-        QTest::newRow("Up") << 126u << Mods(Alt) << QKeySequence(Alt | Qt::Key_Up);
-        QTest::newRow("Left") << 123u << Mods(Alt) << QKeySequence(Alt | Qt::Key_Left);
-        QTest::newRow("Home") << 0x73u << Mods(Control) << QKeySequence(Control | Qt::Key_Home);
-        QTest::newRow("F13") << 0x69u << Mods(Control) << QKeySequence(Control | Qt::Key_F13);
-        QTest::newRow("keypad Enter")
-            << 0x4Cu << Mods(Control) << QKeySequence(Control | Qt::Key_Enter);
-        QTest::newRow("position without a key") << 0x34u << ShiftSuper << QKeySequence();
-        QTest::newRow("a modifier key") << 0x38u << ShiftSuper << QKeySequence();
-        QTest::newRow("above 65535") << 65536u + 40u << ShiftSuper << QKeySequence();
-    }
-    void keySequence() {
-        QFETCH(std::uint32_t, keyCode);
-        QFETCH(Mods, modifiers);
-        QFETCH(QKeySequence, expected);
-        QCOMPARE((Shortcut{keyCode, modifiers}.keySequence()), expected);
     }
 
     // A non-Latin first layout still names keys in Latin, from the first group that
@@ -144,47 +116,44 @@ private slots:
         QTest::addColumn<QString>("variants");
         QTest::addColumn<std::uint32_t>("keyCode");
         QTest::addColumn<QString>("character");
-        QTest::addColumn<int>("qtKey"); // of keySequence(), upper-cased as Qt names keys
         QTest::newRow("ru,us K") << "ru,us"
-                                 << "" << 40u << "K" << int(U'K');
+                                 << "" << 40u << "K";
         QTest::newRow("ru,us semicolon") << "ru,us"
-                                         << "" << 0x29u << ";" << int(U';');
+                                         << "" << 0x29u << ";";
         QTest::newRow("ru,us 9") << "ru,us"
-                                 << "" << 25u << "9" << int(U'9');
+                                 << "" << 25u << "9";
         QTest::newRow("gr,us K") << "gr,us"
-                                 << "" << 40u << "K" << int(U'K');
+                                 << "" << 40u << "K";
         QTest::newRow("gr,us Q") << "gr,us"
-                                 << "" << 0x0Cu << "Q" << int(U'Q');
+                                 << "" << 0x0Cu << "Q";
         QTest::newRow("us,ru K") << "us,ru"
-                                 << "" << 40u << "K" << int(U'K');
+                                 << "" << 40u << "K";
         QTest::newRow("German QWERTZ") << "de"
-                                       << "" << 0x10u << "Z" << int(U'Z');
+                                       << "" << 0x10u << "Z";
         QTest::newRow("German dead circumflex") << "de"
-                                                << "" << 0x32u << "^" << int(U'^');
+                                                << "" << 0x32u << "^";
         QTest::newRow("French AZERTY") << "fr"
-                                       << "" << 0x0Cu << "A" << int(U'A');
+                                       << "" << 0x0Cu << "A";
         QTest::newRow("French digit row") << "fr"
-                                          << "" << 25u << "Ç" << int(U'Ç');
+                                          << "" << 25u << "Ç";
         QTest::newRow("Dvorak") << "us"
-                                << "dvorak" << 40u << "T" << int(U'T');
+                                << "dvorak" << 40u << "T";
         QTest::newRow("Turkish dotless i") << "tr"
-                                           << "" << 0x22u << "I" << int(U'I');
+                                           << "" << 0x22u << "I";
         // No group types Latin letters: the first group still names the key.
         QTest::newRow("ru alone") << "ru"
-                                  << "" << 40u << "Л" << int(U'Л');
+                                  << "" << 40u << "Л";
         QTest::newRow("ru,us Return") << "ru,us"
-                                      << "" << 36u << "↩" << int(Qt::Key_Return);
+                                      << "" << 36u << "Return";
     }
     void keyNamesFollowTheLayout() {
         QFETCH(QString, layouts);
         QFETCH(QString, variants);
         QFETCH(std::uint32_t, keyCode);
         QFETCH(QString, character);
-        QFETCH(int, qtKey);
         useLayout(layouts, variants);
         QCOMPARE(Shortcut::characterFor(keyCode), character);
-        QCOMPARE((Shortcut{keyCode, Control}.keySequence()),
-                 QKeySequence(QKeyCombination(Control, Qt::Key(qtKey))));
+        QCOMPARE((Shortcut{keyCode, Control}.displayString()), "Ctrl+" + character);
     }
 
     // With no layout installed (no window system), the system's default keymap names
@@ -194,7 +163,7 @@ private slots:
                                  "XKB_DEFAULT_VARIANT", "XKB_DEFAULT_OPTIONS"})
             qunsetenv(name);
         platform::setKeyboardLayout(nullptr);
-        QCOMPARE(Shortcut::defaultShortcut().displayString(), QStringLiteral("⇧⌘9"));
+        QCOMPARE(Shortcut::defaultShortcut().displayString(), QStringLiteral("Shift+Super+9"));
         QCOMPARE(Shortcut::characterFor(0x10), QStringLiteral("Y"));
 
         qputenv("XKB_DEFAULT_LAYOUT", "de");

@@ -195,7 +195,7 @@ private slots:
     // A combination that another application holds stays chosen and stored, and the
     // manager's sentence shows under the hint until a free combination registers.
     void warningRowWhileRegistrationFails() {
-        const Shortcut held{40, ControlAlt}; // ⌃⌥K
+        const Shortcut held{40, ControlAlt}; // Ctrl+Alt+K
         Window w({held});
         WarningRow* row = w.general()->warningRow();
         QVERIFY(!row->isVisible());
@@ -211,7 +211,7 @@ private slots:
         // Under the hint, inside the page.
         QVERIFY(row->geometry().top() >= w.general()->hint()->geometry().bottom());
 
-        w.record(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier, XKeyJ); // ⌃⌥J is free
+        w.record(Qt::Key_J, Qt::ControlModifier | Qt::AltModifier, XKeyJ); // Ctrl+Alt+J is free
         QCOMPARE(w.manager->shortcut(), (Shortcut{38, ControlAlt}));
         QCOMPARE(w.manager->registrationError(), std::nullopt);
         QVERIFY(!row->isVisible());
