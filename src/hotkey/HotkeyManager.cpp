@@ -10,6 +10,7 @@ HotkeyManager::HotkeyManager(platform::HotkeyService& service, QObject* parent)
 }
 
 HotkeyManager::~HotkeyManager() {
+    endRecording();
     uninstall();
 }
 
@@ -111,10 +112,27 @@ void HotkeyManager::updateShortcut(const Shortcut& shortcut) {
     install(shortcut);
 }
 
+void HotkeyManager::beginRecording(WId window) {
+    if (recording)
+        service.releaseKeyboard();
+    recording = true;
+    const bool grabbed = window != 0 && service.grabKeyboard(window);
+    qCInfo(Log::hotkey, "recording a shortcut, %s", grabbed ? "keyboard taken" : "keyboard shared");
+}
+
+void HotkeyManager::endRecording() {
+    if (!recording)
+        return;
+    recording = false;
+    service.releaseKeyboard();
+    qCInfo(Log::hotkey, "recording ended");
+}
+
 // Every press offered to this handler counts as handled, ours or not; only ours
-// triggers, and only after the handler has returned.
+// triggers, and only after the handler has returned. While recording, the press is
+// the recorder's.
 bool HotkeyManager::handlePress(platform::HotkeyService::Ref pressed) {
-    if (!hotkeyRef || pressed != *hotkeyRef)
+    if (!hotkeyRef || pressed != *hotkeyRef || recording)
         return true;
     QMetaObject::invokeMethod(
         this,

@@ -30,6 +30,13 @@ public:
     // Makes shortcut the current one, stores it and registers it.
     void updateShortcut(const Shortcut& shortcut);
 
+    // While a new shortcut is being recorded: the hot key does nothing, and the
+    // keyboard is taken for window (a native window id; 0 for none) so that every
+    // combination reaches the recorder, also one another program holds.
+    void beginRecording(WId window);
+    void endRecording();
+    bool isRecording() const { return recording; }
+
 signals:
     // The shortcut was pressed; emitted a turn of the event loop after the press.
     void triggered();
@@ -50,4 +57,5 @@ private:
     std::optional<QString> storedProblem;
     std::optional<platform::HotkeyService::Ref> handlerRef;
     std::optional<platform::HotkeyService::Ref> hotkeyRef;
+    bool recording = false;
 };

@@ -53,6 +53,12 @@ ShortcutRecorderField::ShortcutRecorderField(QWidget* parent)
     updateLabel();
 }
 
+ShortcutRecorderField::~ShortcutRecorderField() {
+    // Whoever took the keyboard for this recording must get the chance to give it back.
+    if (recording)
+        emit recordingChanged(false);
+}
+
 void ShortcutRecorderField::setShortcut(const Shortcut& shortcut) {
     currentShortcut = shortcut;
     updateLabel();
@@ -65,9 +71,16 @@ QString ShortcutRecorderField::text() const {
 void ShortcutRecorderField::activate() {
     if (window())
         setFocus(Qt::MouseFocusReason);
-    recording = true;
+    setRecording(true);
+}
+
+void ShortcutRecorderField::setRecording(bool on) {
+    const bool changed = recording != on;
+    recording = on;
     update();
     updateLabel();
+    if (changed)
+        emit recordingChanged(on);
 }
 
 void ShortcutRecorderField::mousePressEvent(QMouseEvent* event) {
@@ -121,17 +134,18 @@ void ShortcutRecorderField::keyPressEvent(QKeyEvent* event) {
 }
 
 void ShortcutRecorderField::endRecording() {
-    recording = false;
-    update();
-    updateLabel();
+    setRecording(false);
     clearFocus();
 }
 
 void ShortcutRecorderField::focusOutEvent(QFocusEvent* event) {
-    recording = false;
-    update();
-    updateLabel();
+    setRecording(false);
     QWidget::focusOutEvent(event);
+}
+
+void ShortcutRecorderField::hideEvent(QHideEvent* event) {
+    setRecording(false);
+    QWidget::hideEvent(event);
 }
 
 void ShortcutRecorderField::beep() {

@@ -9,11 +9,12 @@ class QLabel;
 // Shows a shortcut and, after a click, takes the next key combination pressed as the
 // new one. A combination needs at least one of Shift, Control, Alt and Super; a key
 // without them beeps and recording goes on. Escape (with or without modifiers) and
-// losing focus end recording without a capture.
+// losing focus or being hidden end recording without a capture.
 class ShortcutRecorderField : public QWidget {
     Q_OBJECT
 public:
     explicit ShortcutRecorderField(QWidget* parent = nullptr);
+    ~ShortcutRecorderField() override;
 
     // The shortcut shown while not recording; the owner sets it on every change.
     void setShortcut(const Shortcut& shortcut);
@@ -31,18 +32,22 @@ signals:
     // Once per recording at most, with the captured shortcut (key position and only
     // Shift, Control, Alt and Meta), after the field shows it and before recording ends.
     void shortcutCaptured(const Shortcut& shortcut);
+    // Recording started (true) or ended (false), whatever ended it.
+    void recordingChanged(bool recording);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     // The desktop's alert sound; a seam for tests.
     virtual void beep();
 
 private:
+    void setRecording(bool on);
     void endRecording();
     void updateLabel();
 

@@ -3,6 +3,8 @@
 #include "hotkey/HotkeyManager.h"
 #include "hotkey/ShortcutRecorderField.h"
 
+#include <QWindow>
+
 namespace ShortcutRecorderView {
 
 ShortcutRecorderField* create(HotkeyManager& manager, QWidget* parent) {
@@ -12,6 +14,17 @@ ShortcutRecorderField* create(HotkeyManager& manager, QWidget* parent) {
                      &HotkeyManager::updateShortcut);
     QObject::connect(&manager, &HotkeyManager::shortcutChanged, field,
                      &ShortcutRecorderField::setShortcut);
+    // The manager outlives the field (it is the application's), so the field's last
+    // word, from its destructor, still reaches it.
+    QObject::connect(field, &ShortcutRecorderField::recordingChanged, &manager,
+                     [field, &manager](bool recording) {
+                         if (!recording) {
+                             manager.endRecording();
+                             return;
+                         }
+                         const QWindow* window = field->window()->windowHandle();
+                         manager.beginRecording(window ? window->winId() : 0);
+                     });
     return field;
 }
 

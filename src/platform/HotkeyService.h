@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Qt>
+#include <QtGui/qwindowdefs.h>
 #include <cstdint>
 #include <functional>
 
@@ -44,6 +45,14 @@ public:
     // Super key) count; the combination then matches whatever the lock keys are.
     virtual Result registerHotkey(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) = 0;
     virtual void unregisterHotkey(Ref hotkey) = 0;
+
+    // Takes the whole keyboard for one of Lettrix's windows, so that every combination
+    // reaches it, also those another program holds as its hot keys (and Lettrix's
+    // own, which do not fire meanwhile). False when the window system refused, e.g.
+    // because another program holds the keyboard.
+    virtual bool grabKeyboard(WId window) = 0;
+    // Gives the keyboard back; nothing when it is not held.
+    virtual void releaseKeyboard() = 0;
 };
 
 } // namespace platform

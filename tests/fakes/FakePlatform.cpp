@@ -56,6 +56,15 @@ void FakeHotkeyService::unregisterHotkey(Ref ref) {
     registrations.erase(ref);
 }
 
+bool FakeHotkeyService::grabKeyboard(WId window) {
+    keyboardHolder = keyboardGrantable ? window : 0;
+    return keyboardGrantable && window != 0;
+}
+
+void FakeHotkeyService::releaseKeyboard() {
+    keyboardHolder = 0;
+}
+
 bool FakeHotkeyService::press(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) {
     for (const auto& [ref, r] : registrations) {
         if (r == Combination{keyCode, modifiers})

@@ -35,6 +35,8 @@ public:
     void removeHandler(Ref ref) override;
     Result registerHotkey(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) override;
     void unregisterHotkey(Ref ref) override;
+    bool grabKeyboard(WId window) override;
+    void releaseKeyboard() override;
 
     // Delivers a press of a registered hot key the way the desktop would: offered to
     // the handlers newest first until one takes it. Returns whether one did.
@@ -53,6 +55,11 @@ public:
     platform::HotkeyStatus registerStatus = platform::HotkeyStatus::Ok;
     // Combinations held by "another application": registering them gives Taken.
     std::vector<Combination> taken;
+    // Whether grabKeyboard succeeds, and the window holding the keyboard (0: none).
+    // Presses still reach the handlers while it is held, so that tests see what the
+    // handlers do with them.
+    bool keyboardGrantable = true;
+    WId keyboardHolder = 0;
 
 private:
     std::uint64_t nextRef = 1;

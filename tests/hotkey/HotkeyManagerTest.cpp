@@ -166,6 +166,48 @@ private slots:
         QTRY_COMPARE(triggers, 2);
     }
 
+    // While a shortcut is being recorded the hot key is the recorder's: a press that
+    // still arrives (a window system without a keyboard grab, or a refused one) does
+    // not trigger. The keyboard is asked for and given back; presses trigger again.
+    void recordingSuspendsTheHotkey_data() {
+        QTest::addColumn<WId>("window");
+        QTest::addColumn<bool>("grantable");
+        QTest::newRow("keyboard taken") << WId(42) << true;
+        QTest::newRow("keyboard refused") << WId(42) << false;
+        QTest::newRow("no native window") << WId(0) << true;
+    }
+    void recordingSuspendsTheHotkey() {
+        QFETCH(WId, window);
+        QFETCH(bool, grantable);
+        fake.keyboardGrantable = grantable;
+        HotkeyManager manager(fake);
+        int triggers = 0;
+        connect(&manager, &HotkeyManager::triggered, this, [&] { ++triggers; });
+        manager.install(manager.shortcut());
+
+        manager.beginRecording(window);
+        QVERIFY(manager.isRecording());
+        QCOMPARE(fake.keyboardHolder, grantable ? window : WId(0));
+        QVERIFY(fake.press(25, ShiftSuper));
+        QCoreApplication::processEvents();
+        QCOMPARE(triggers, 0);
+
+        manager.endRecording();
+        QVERIFY(!manager.isRecording());
+        QCOMPARE(fake.keyboardHolder, WId(0));
+        QVERIFY(fake.press(25, ShiftSuper));
+        QTRY_COMPARE(triggers, 1);
+    }
+
+    void destructionWhileRecordingGivesTheKeyboardBack() {
+        {
+            HotkeyManager manager(fake);
+            manager.beginRecording(7);
+            QCOMPARE(fake.keyboardHolder, WId(7));
+        }
+        QCOMPARE(fake.keyboardHolder, WId(0));
+    }
+
     // Presses of hot keys that are not ours are swallowed without a trigger.
     void otherHotkeysIgnored() {
         HotkeyManager manager(fake);

@@ -61,6 +61,7 @@ X11HotkeyService::~X11HotkeyService() {
         return;
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
+    releaseKeyboard();
     for (Registration& r : registrations)
         ungrab(r);
 }
@@ -108,6 +109,34 @@ void X11HotkeyService::unregisterHotkey(Ref ref) {
         return;
     ungrab(*it);
     registrations.erase(it);
+}
+
+// An active grab: while it lasts the server activates no passive key grab, neither
+// another client's nor ours, and reports every key to the grabbing window.
+bool X11HotkeyService::grabKeyboard(WId window) {
+    if (!connection || window == 0)
+        return false;
+    releaseKeyboard();
+    const Reply<xcb_grab_keyboard_reply_t> reply(xcb_grab_keyboard_reply(
+        connection,
+        xcb_grab_keyboard(connection, 1, xcb_window_t(window), XCB_CURRENT_TIME,
+                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    keyboardGrabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    if (!keyboardGrabbed)
+        qCWarning(Log::hotkey, "could not take the keyboard for recording: status %d",
+                  reply ? int(reply->status) : -1);
+    return keyboardGrabbed;
+}
+
+void X11HotkeyService::releaseKeyboard() {
+    if (!keyboardGrabbed)
+        return;
+    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    // A round trip: when recording has ended, the keyboard is free for everyone.
+    Reply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    keyboardGrabbed = false;
 }
 
 std::vector<std::uint16_t> X11HotkeyService::lockVariants(std::uint16_t modifiers) const {

@@ -26,6 +26,8 @@ public:
     void removeHandler(Ref handler) override;
     Result registerHotkey(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) override;
     void unregisterHotkey(Ref hotkey) override;
+    bool grabKeyboard(WId window) override;
+    void releaseKeyboard() override;
 
     // The X modifier mask for these modifiers: Shift, Control, Mod1 (Alt), Mod4 (Super).
     static std::uint16_t xModifiers(Qt::KeyboardModifiers modifiers);
@@ -60,6 +62,7 @@ private:
     std::uint8_t xkbFirstEvent = 0; // 0 when the server has no XKB
     std::uint16_t numLock = 0;
     bool regrabQueued = false;
+    bool keyboardGrabbed = false;
     std::unique_ptr<QObject> context; // owns queued work, so none outlives the service
 
     std::vector<std::pair<Ref, Handler>> handlers; // oldest first

@@ -1,0 +1,184 @@
+#include "common/Settings.h"
+#include "fakes/FakePlatform.h"
+#include "hotkey/HotkeyManager.h"
+#include "hotkey/Shortcut.h"
+#include "hotkey/ShortcutRecorderField.h"
+#include "platform/x11/X11HotkeyService.h"
+#include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11Reply.h"
+#include "settings/GeneralTab.h"
+#include "settings/WarningRow.h"
+#include "support/OwnSettings.h"
+#include "support/X11TestSupport.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <xcb/xcb.h>
+
+namespace {
+
+constexpr xcb_keycode_t KeycodeJ = 44;
+constexpr std::uint32_t PositionJ = 38, PositionK = 40;
+constexpr Qt::KeyboardModifiers ControlAlt{Qt::ControlModifier | Qt::AltModifier};
+
+// Another X client holding a combination as its hot key, as a desktop would.
+class OtherClient {
+public:
+    OtherClient() : c(xcb_connect(nullptr, nullptr)) {
+        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    }
+    ~OtherClient() { xcb_disconnect(c); }
+    bool grab(xcb_keycode_t key, std::uint16_t state) {
+        const platform::x11::Reply<xcb_generic_error_t> error(
+            xcb_request_check(c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC,
+                                                      XCB_GRAB_MODE_ASYNC)));
+        return !error;
+    }
+    // Key presses its grab has taken so far.
+    int pressesReceived() {
+        int n = 0;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            n += (event->response_type & ~0x80) == XCB_KEY_PRESS ? 1 : 0;
+            free(event);
+        }
+        return n;
+    }
+    // Whether the keyboard is free for an active grab now.
+    bool keyboardFree() {
+        const platform::x11::Reply<xcb_grab_keyboard_reply_t> reply(
+            xcb_grab_keyboard_reply(c,
+                                    xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME,
+                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                    nullptr));
+        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        if (granted)
+            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        xcb_flush(c);
+        return granted;
+    }
+
+private:
+    xcb_connection_t* c;
+    xcb_window_t root;
+};
+
+int xdotool(const QString& args) {
+    return X11TestSupport::run(QStringLiteral("xdotool ") + args);
+}
+
+} // namespace
+
+// The recorder on a real X server, with the real hot-key service, while another
+// client holds Ctrl+Alt+J on the root window.
+class RecorderGrabX11Test : public QObject {
+    Q_OBJECT
+
+private:
+    OwnSettings settings;
+    FakeLoginItemService loginItems;
+    std::unique_ptr<platform::x11::X11HotkeyService> service;
+    std::unique_ptr<HotkeyManager> manager;
+    std::unique_ptr<GeneralTab> tab;
+    OtherClient other;
+    int triggers = 0;
+
+    ShortcutRecorderField* field() const { return tab->recorder(); }
+
+    void startRecording() {
+        QTest::mouseClick(field(), Qt::LeftButton);
+        QVERIFY(field()->isRecording());
+        QTRY_VERIFY(field()->hasFocus());
+        QVERIFY(manager->isRecording());
+        QVERIFY(!other.keyboardFree()); // ours now
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(settings.isValid());
+        QCOMPARE(X11TestSupport::run(QStringLiteral("setxkbmap us")), 0);
+        platform::setKeyboardLayout(std::make_shared<platform::x11::X11KeyboardLayout>());
+        QVERIFY(other.grab(KeycodeJ, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+    }
+    void init() {
+        Settings::store().remove(Settings::ShortcutKey);
+        triggers = 0;
+        service = std::make_unique<platform::x11::X11HotkeyService>();
+        manager = std::make_unique<HotkeyManager>(*service);
+        connect(manager.get(), &HotkeyManager::triggered, this, [this] { ++triggers; });
+        manager->install(manager->shortcut());
+        QCOMPARE(manager->registrationError(), std::nullopt);
+        tab = std::make_unique<GeneralTab>(*manager, loginItems);
+        tab->show();
+        tab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(tab.get()));
+        other.pressesReceived(); // forget what earlier tests left
+    }
+    void cleanup() {
+        tab.reset();
+        manager.reset();
+        service.reset();
+    }
+
+    // The combination another client holds reaches the field: it is shown, stored,
+    // and the warning says it cannot be registered. The keyboard is free afterwards.
+    void recordsACombinationAnotherClientHolds() {
+        startRecording();
+        QCOMPARE(xdotool(QStringLiteral("key ctrl+alt+j")), 0);
+        QTRY_VERIFY(!field()->isRecording());
+        QCOMPARE(field()->text(), QStringLiteral("Ctrl+Alt+J"));
+        QCOMPARE(manager->shortcut(), (Shortcut{PositionJ, ControlAlt}));
+        QCOMPARE(Settings::shortcut().toByteArray(), (Shortcut{PositionJ, ControlAlt}.toJson()));
+        QVERIFY(tab->warningRow()->isVisibleTo(tab.get()));
+        QVERIFY(
+            tab->warningRow()->message().startsWith(QStringLiteral("Ctrl+Alt+J is already taken")));
+        QCOMPARE(other.pressesReceived(), 0);
+        QVERIFY(!manager->isRecording());
+        QVERIFY(other.keyboardFree());
+    }
+
+    // Lettrix's own shortcut pressed while recording is recorded, not a capture.
+    void ownShortcutIsRecorded() {
+        manager->updateShortcut(Shortcut{PositionK, ControlAlt});
+        startRecording();
+        QCOMPARE(xdotool(QStringLiteral("key ctrl+alt+k")), 0);
+        QTRY_VERIFY(!field()->isRecording());
+        QCOMPARE(field()->text(), QStringLiteral("Ctrl+Alt+K"));
+        QCOMPARE(manager->registrationError(), std::nullopt);
+        QCoreApplication::processEvents();
+        QCOMPARE(triggers, 0);
+
+        // And it works again once recording is over.
+        QCOMPARE(xdotool(QStringLiteral("key ctrl+alt+k")), 0);
+        QTRY_COMPARE(triggers, 1);
+    }
+
+    // However recording ends, the keyboard is given back and the hot key works.
+    void keyboardGivenBack_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("focus to another widget") << "focus";
+        QTest::newRow("window hidden") << "hide";
+    }
+    void keyboardGivenBack() {
+        QFETCH(QString, how);
+        startRecording();
+        if (how == u"escape") {
+            QCOMPARE(xdotool(QStringLiteral("key Escape")), 0);
+        } else if (how == u"focus") {
+            tab->resetButton()->setFocus(Qt::TabFocusReason);
+        } else {
+            tab->hide();
+        }
+        QTRY_VERIFY(!field()->isRecording());
+        QVERIFY(!manager->isRecording());
+        QVERIFY(other.keyboardFree());
+        QCOMPARE(manager->shortcut(), Shortcut::defaultShortcut());
+        QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
+        QTRY_COMPARE(triggers, 1);
+    }
+};
+
+QTEST_MAIN(RecorderGrabX11Test)
+#include "RecorderGrabX11Test.moc"
