@@ -15,7 +15,6 @@ void dress(QWidget& window) {
                           Qt::WindowMinimizeButtonHint);
     window.setWindowTitle(QStringLiteral("Lettrix — Settings"));
     window.setWindowIcon(SymbolImage::applicationIcon());
-    window.setFixedSize(480, 360);
     if (QScreen* screen = currentScreen())
         window.move(centredIn(window.size(), screen->availableGeometry()).topLeft());
 }

@@ -105,4 +105,5 @@ void GeneralTab::showRegistrationError(const std::optional<QString>& error) {
     if (error)
         warning->setMessage(*error);
     warning->setVisible(error.has_value());
+    emit warningToggled();
 }

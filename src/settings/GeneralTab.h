@@ -34,6 +34,10 @@ public:
     CheckboxToggle* dimToggle() const { return dim; }
     LaunchAtLoginToggle* launchAtLogin() const { return startup; }
 
+signals:
+    // The warning row appeared or went: the page's height changed.
+    void warningToggled();
+
 private:
     void showRegistrationError(const std::optional<QString>& error);
     void showStoreProblem(const std::optional<QString>& problem);

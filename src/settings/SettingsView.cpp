@@ -6,9 +6,10 @@
 #include "settings/PermissionsTab.h"
 #include "settings/WarningRow.h"
 
-#include <QScrollArea>
+#include <QLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -23,7 +24,6 @@ SettingsView::SettingsView(HotkeyManager& hotkeyManager, platform::PermissionSer
     : QWidget(parent), noticeArea(new QWidget(this)), noticeRow(new WarningRow(noticeArea)),
       tabWidget(new QTabWidget(this)), generalPage(new GeneralTab(hotkeyManager, loginItems)),
       permissionsPage(new PermissionsTab(permission, relauncher)), aboutPage(new AboutTab) {
-    setFixedSize(kSize);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -34,31 +34,38 @@ SettingsView::SettingsView(HotkeyManager& hotkeyManager, platform::PermissionSer
     layout->addWidget(tabWidget, 1);
     noticeArea->hide();
 
-    // With a registration error shown, the General page is taller than the window: it
-    // scrolls then rather than squeezing its rows.
-    auto* generalScroll = new QScrollArea;
-    generalScroll->setFrameShape(QFrame::NoFrame);
-    generalScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    generalScroll->setWidgetResizable(true);
-    generalScroll->setWidget(generalPage);
-    generalScroll->viewport()->setAutoFillBackground(false);
     generalPage->setAutoFillBackground(false);
+    connect(generalPage, &GeneralTab::warningToggled, this, &SettingsView::fitToContent);
 
     // The tab order follows Tab.
-    tabWidget->addTab(generalScroll, SymbolImage::templateIcon(QStringLiteral("gearshape")),
+    tabWidget->addTab(generalPage, SymbolImage::templateIcon(QStringLiteral("gearshape")),
                       tr("General"));
     tabWidget->addTab(permissionsPage, SymbolImage::templateIcon(QStringLiteral("lock.shield")),
                       tr("Permissions"));
     tabWidget->addTab(aboutPage, SymbolImage::templateIcon(QStringLiteral("info.circle")),
                       tr("About"));
     tabWidget->setCurrentIndex(int(Tab::General));
+    fitToContent();
+}
+
+// 480 × 360 unless the content needs more: a notice above the pages, or the General
+// page with its warning, which does not fit 360. The window grows then, rather than
+// scroll or squeeze a row out of view.
+void SettingsView::fitToContent() {
+    const int notice =
+        noticeArea->isVisibleTo(this) ? noticeArea->heightForWidth(kSize.width()) : 0;
+    int pages = kSize.height();
+    if (generalPage->warningRow()->isVisibleTo(generalPage)) {
+        generalPage->layout()->invalidate(); // the row may have appeared a moment ago
+        pages = std::max(pages, tabWidget->heightForWidth(kSize.width()));
+    }
+    setFixedSize(kSize.width(), pages + notice);
 }
 
 void SettingsView::setNotice(const QString& text) {
     noticeRow->setMessage(text);
     noticeArea->setVisible(!text.isEmpty());
-    const int extra = text.isEmpty() ? 0 : noticeArea->heightForWidth(kSize.width());
-    setFixedSize(kSize.width(), kSize.height() + extra);
+    fitToContent();
 }
 
 QString SettingsView::notice() const {

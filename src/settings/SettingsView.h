@@ -16,7 +16,7 @@ class Relauncher;
 } // namespace platform
 
 // The content of the settings window: the General, Permissions and About pages under
-// a tab bar, 480 × 360. It opens on General; the page chosen last stays chosen for as
+// a tab bar, 480 × 360 or taller where the content needs it. It opens on General; the page chosen last stays chosen for as
 // long as the view lives.
 class SettingsView : public QWidget {
     Q_OBJECT
@@ -41,6 +41,8 @@ public:
     AboutTab* about() const { return aboutPage; }
 
 private:
+    void fitToContent();
+
     QWidget* noticeArea;
     WarningRow* noticeRow;
     QTabWidget* tabWidget;

@@ -7,6 +7,7 @@
 #include "settings/AboutTab.h"
 #include "settings/CheckboxToggle.h"
 #include "settings/GeneralTab.h"
+#include "settings/LaunchAtLoginToggle.h"
 #include "settings/WarningRow.h"
 #include "support/ImageChecks.h"
 #include "support/OwnSettings.h"
@@ -216,6 +217,31 @@ private slots:
         QCOMPARE(w.manager->registrationError(), std::nullopt);
         QVERIFY(!row->isVisible());
         QCOMPARE(w.registered(), QList({combination(Shortcut{38, ControlAlt})}));
+    }
+
+    // The warning makes the General page taller: the window grows so that every row,
+    // down to "Launch at login", keeps its full height in view, and it shrinks back
+    // once the warning goes.
+    void everyRowFitsWhileTheWarningShows() {
+        const Shortcut held{40, ControlAlt};
+        Window w({held});
+        QCOMPARE(w.view->size(), QSize(480, 360));
+        w.record(Qt::Key_K, ControlAlt, XKeyK);
+        QVERIFY(w.general()->warningRow()->isVisible());
+        QCOMPARE(w.view->width(), 480);
+        QVERIFY(w.view->height() > 360);
+        const auto inFullView = [&](const QWidget* row) {
+            const QRect r(row->mapTo(w.view.get(), QPoint(0, 0)), row->size());
+            return w.view->rect().contains(r) && row->height() >= row->minimumSizeHint().height();
+        };
+        QTRY_VERIFY(inFullView(w.general()->launchAtLogin()));
+        QVERIFY(inFullView(w.general()->warningRow()));
+        QVERIFY(inFullView(w.general()->dimToggle()));
+
+        w.record(Qt::Key_J, ControlAlt, XKeyJ); // free
+        QVERIFY(!w.general()->warningRow()->isVisible());
+        QCOMPARE(w.view->size(), QSize(480, 360));
+        QTRY_VERIFY(inFullView(w.general()->launchAtLogin()));
     }
 
     void warningAlreadyPresentWhenThePageOpens() {
