@@ -1,6 +1,6 @@
 #include "AppDelegate.h"
 
-#include "app/PrivateFile.h"
+#include "app/CaptureFile.h"
 #include "app/SettingsWindow.h"
 #include "app/TrayMenu.h"
 #include "banner/BannerManager.h"
@@ -12,16 +12,13 @@
 #include "hotkey/HotkeyManager.h"
 #include "ocr/OCRService.h"
 #include "ocr/TextRecognizer.h"
-#include "platform/UserRuntimeDirectory.h"
 #include "selection/ScreenSelectionController.h"
 #include "settings/SettingsView.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QDir>
-#include <QImageWriter>
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
@@ -49,7 +46,8 @@ AppDelegate::AppDelegate(platform::PlatformServices services,
     : services(std::move(services)),
       hotkeyManager(std::make_unique<HotkeyManager>(*this->services.hotkeys)),
       bannerManager(std::make_unique<BannerManager>(this->services.compositorRunning)),
-      ocrService(std::make_unique<ocr::OCRService>(std::move(recognizer))) {}
+      ocrService(std::make_unique<ocr::OCRService>(std::move(recognizer))),
+      captureFile(std::make_unique<CaptureFile>()) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -242,11 +240,9 @@ void AppDelegate::handleSelection(const QRectF& selected) {
     qCInfo(Log::capture, "captured %ldx%ld in %ss", long(image->width()), long(image->height()),
            seconds(now() - t0).constData());
 
-    dumpCapture(*image);
-
     const double t2 = now();
     QPointer<AppDelegate> weak(this);
-    ocrService->recognizeText(*image, [weak, t2](std::optional<QString> text) {
+    ocrService->recognizeText(*image, [weak, t2, image = *image](std::optional<QString> text) {
         const QByteArray count =
             text ? QByteArray::number(qint64(graphemeCount(*text))) + " chars" : "no text";
         qCInfo(Log::ocr, "recognizeText: %s in %ss", count.constData(),
@@ -255,7 +251,11 @@ void AppDelegate::handleSelection(const QRectF& selected) {
         if (!delegate)
             return;
         QMetaObject::invokeMethod(
-            delegate, [delegate, text = std::move(text)] { delegate->report(text); },
+            delegate,
+            [delegate, text = std::move(text), image] {
+                delegate->report(text);
+                delegate->captureFile->write(image); // after the text, off its road
+            },
             Qt::QueuedConnection);
     });
 }
@@ -268,28 +268,7 @@ std::optional<QImage> AppDelegate::captureScreenRegion(const QRectF& rect) {
 }
 
 QString AppDelegate::captureFilePath() {
-    return QDir(platform::userRuntimeDirectory()).filePath(QStringLiteral("ltrx-capture.png"));
-}
-
-void AppDelegate::dumpCapture(const QImage& image) {
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(90); // light compression: this runs on the main thread
-    if (!writer.write(image) || data.isEmpty()) {
-        qCWarning(Log::capture, "dumpCapture: PNG representation failed");
-        return;
-    }
-
-    // Private to the user: the file shows what was on screen.
-    const QString path = captureFilePath();
-    if (const std::optional<QString> error = PrivateFile::write(path, data)) {
-        qCWarning(Log::capture, "dumpCapture: write failed: %s", qUtf8Printable(*error));
-        return;
-    }
-    qCInfo(Log::capture, "dumpCapture: wrote %s (%ld bytes)", qUtf8Printable(path),
-           long(data.size()));
+    return CaptureFile::path();
 }
 
 void AppDelegate::report(const std::optional<QString>& text) {

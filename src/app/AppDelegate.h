@@ -11,6 +11,7 @@
 #include <vector>
 
 class BannerManager;
+class CaptureFile;
 class HotkeyManager;
 class QSystemTrayIcon;
 class QWidget;
@@ -49,16 +50,16 @@ public:
     SettingsView* settings() const { return settingsWindow.get(); }
     QSystemTrayIcon* trayIcon() const { return tray.get(); }
     TrayMenu* menu() const { return trayMenu.get(); }
+    CaptureFile& lastCapture() const { return *captureFile; }
     bool isWatchingScreenRecording() const { return screenRecordingWatcher != nullptr; }
 
-    // Where every capture is written: the user's private runtime directory when there
-    // is one, else the temporary directory.
+    // Where every capture is written, after its text is delivered: the user's private
+    // runtime directory when there is one, else the temporary directory.
     static QString captureFilePath();
 
 private:
     void handleSelection(const QRectF& rect);
     std::optional<QImage> captureScreenRegion(const QRectF& rect);
-    static void dumpCapture(const QImage& image);
     void report(const std::optional<QString>& text);
     void endSelection();
     // Has the window system make the overlays' memory ready ahead of the first selection.
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<HotkeyManager> hotkeyManager;
     std::unique_ptr<BannerManager> bannerManager;
     std::unique_ptr<ocr::OCRService> ocrService;
+    std::unique_ptr<CaptureFile> captureFile;
     std::unique_ptr<QSystemTrayIcon> tray;
     std::unique_ptr<TrayMenu> trayMenu;
     std::unique_ptr<ScreenSelectionController> selectionController;

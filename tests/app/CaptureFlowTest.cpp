@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/CaptureFile.h"
 #include "app/PrivateFile.h"
 #include "banner/BannerManager.h"
 #include "banner/BannerWindow.h"
@@ -199,9 +200,11 @@ private slots:
         Fixture f;
         QVERIFY(f.delegate->start());
         f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("still here"); };
+        QSignalSpy written(&f.delegate->lastCapture(), &CaptureFile::written);
         f.select(QRectF(0, 0, 100, 40));
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("still here"));
         QCOMPARE(f.banner()->message(), QStringLiteral("Copied to clipboard"));
+        QTRY_COMPARE(written.count(), 1);
         // Nothing was written over or into the plain file; the capture went to Qt's
         // private fallback instead.
         QCOMPARE(QFileInfo(notADirectory).size(), 0);
@@ -224,7 +227,7 @@ private slots:
         f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("x"); };
         f.select(QRectF(0, 0, 30, 30));
         QTRY_COMPARE(f.presentations(), quint64(1));
-        QVERIFY(QFileInfo::exists(path));
+        QTRY_VERIFY(QFileInfo::exists(path)); // written after the text is delivered
         QFile::remove(path);
     }
 
@@ -252,8 +255,11 @@ private slots:
         QVERIFY(f.delegate->start());
         f.fakes.screenCapture->fill = QColor(12, 34, 56);
         f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("x"); };
+        QSignalSpy written(&f.delegate->lastCapture(), &CaptureFile::written);
         f.select(QRectF(0, 0, 37, 21));
         QTRY_COMPARE(f.presentations(), quint64(1));
+        QTRY_COMPARE(written.count(), 1);
+        QCOMPARE(written.first().first().toBool(), true);
         const QString path = AppDelegate::captureFilePath();
         QCOMPARE(path, QDir(runtimeDir.path()).filePath("ltrx-capture.png"));
         struct stat st {};
@@ -282,8 +288,10 @@ private slots:
         Fixture f;
         QVERIFY(f.delegate->start());
         f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("x"); };
+        QSignalSpy written(&f.delegate->lastCapture(), &CaptureFile::written);
         f.select(QRectF(0, 0, 30, 30));
         QTRY_COMPARE(f.presentations(), quint64(1));
+        QTRY_COMPARE(written.count(), 1);
         QVERIFY(v.open(QIODevice::ReadOnly));
         QCOMPARE(v.readAll(), QByteArray("precious"));
         QVERIFY(!QFileInfo(path).isSymLink());
