@@ -255,11 +255,11 @@ private slots:
         QVERIFY(f.delegate->start());
         f.fakes.screenCapture->fill = QColor(12, 34, 56);
         f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("x"); };
-        QSignalSpy written(&f.delegate->lastCapture(), &CaptureFile::written);
+        QSignalSpy writes(&f.delegate->lastCapture(), &CaptureFile::written);
         f.select(QRectF(0, 0, 37, 21));
         QTRY_COMPARE(f.presentations(), quint64(1));
-        QTRY_COMPARE(written.count(), 1);
-        QCOMPARE(written.first().first().toBool(), true);
+        QTRY_COMPARE(writes.count(), 1);
+        QCOMPARE(writes.first().first().toBool(), true);
         const QString path = AppDelegate::captureFilePath();
         QCOMPARE(path, QDir(runtimeDir.path()).filePath("ltrx-capture.png"));
         struct stat st {};
