@@ -237,14 +237,14 @@ private slots:
         }
         QVERIFY(stored.start());
         QVERIFY(stored.waitFor(
-                    hotkeyLine(LogContract::RegisteredShortcut, QStringLiteral(" ⌃⌥K"))) >= 0);
+                    hotkeyLine(LogContract::RegisteredShortcut, QStringLiteral(" Ctrl+Alt+K"))) >= 0);
 
         const int from = stored.lines().size();
         QVERIFY(pressKeys(QStringLiteral("shift+super+9"))); // not grabbed any more
         captureAndCheck(stored, kDarkSecond, QStringLiteral("ctrl+alt+k"));
         QCOMPARE(
             stored.find(appLine(LogContract::CaptureBegins), from),
-            stored.find(hotkeyLine(LogContract::ShortcutPressed, QStringLiteral(" ⌃⌥K")), from) +
+            stored.find(hotkeyLine(LogContract::ShortcutPressed, QStringLiteral(" Ctrl+Alt+K")), from) +
                 1);
     }
 };
