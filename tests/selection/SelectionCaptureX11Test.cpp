@@ -77,7 +77,7 @@ private slots:
         engine->respond = [](const QImage&) { return FakeRecognizer::linesOf("text"); };
         AppDelegate delegate(platform::makeDesktopServices(), std::move(recognizer));
         QVERIFY(delegate.start());
-        QSignalSpy written(&delegate.lastCapture(), &CaptureFile::written);
+        QSignalSpy writes(&delegate.lastCapture(), &CaptureFile::written);
 
         QCOMPARE(xdotool(QStringLiteral("mousemove %1 %2").arg(from.x()).arg(from.y())), 0);
         delegate.startCapture();
@@ -93,7 +93,7 @@ private slots:
             0);
         QTRY_COMPARE(engine->seen().size(), 1);
         QVERIFY(!delegate.currentSelection());
-        QTRY_COMPARE(written.count(), 1);
+        QTRY_COMPARE(writes.count(), 1);
 
         const QRect root(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
                          QSize(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())));
