@@ -97,14 +97,16 @@ private slots:
             << 40u << (Qt::ControlModifier | Qt::AltModifier) << "Ctrl+Alt+K";
         QTest::newRow("Alt+F1") << 122u << Qt::KeyboardModifiers(Qt::AltModifier) << "Alt+F1";
         QTest::newRow("F13") << 0x69u << Qt::KeyboardModifiers(Qt::ControlModifier) << "Ctrl+F13";
-        // Never registered, so no hint.
-        QTest::newRow("no such key") << 70000u << Qt::KeyboardModifiers(Qt::ControlModifier) << "";
+        // Held by another program, so never registered: no hint.
+        QTest::newRow("taken") << 38u << (Qt::ControlModifier | Qt::AltModifier) << "";
     }
     void captureItemFollowsTheShortcut() {
         QFETCH(quint32, keyCode);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(QString, shown);
         Fixture f;
+        if (shown.isEmpty())
+            f.fakes.hotkeys->taken.push_back({keyCode, modifiers});
         QCOMPARE(f.captureKeys(), "Shift+Super+9"); // applied at subscription
         f.delegate->hotkeys().updateShortcut(Shortcut{keyCode, modifiers});
         QCOMPARE(f.captureKeys(), "Shift+Super+9"); // delivered later, not from within
