@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -191,6 +192,13 @@ void AppDelegate::openSettings() {
 }
 
 void AppDelegate::startCapture() {
+    if (selectionController && selectionController->finished()) {
+        // The overlays are gone but the outcome is reported a moment later; a request in
+        // between is the user's next capture, so it begins once that outcome is in.
+        qCInfo(Log::app, "capture: begins after the last selection's outcome");
+        captureAfterOutcome = true;
+        return;
+    }
     if (selectionController) {
         qCInfo(Log::app, "capture: ignored — a selection is already open");
         return;
@@ -222,6 +230,8 @@ void AppDelegate::startCapture() {
 void AppDelegate::endSelection() {
     finishedSelections.push_back(std::move(selectionController));
     QTimer::singleShot(0, this, [this] { finishedSelections.clear(); });
+    if (std::exchange(captureAfterOutcome, false))
+        QTimer::singleShot(0, this, &AppDelegate::startCapture);
 }
 
 void AppDelegate::handleSelection(const QRectF& selected) {

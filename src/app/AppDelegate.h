@@ -79,6 +79,8 @@ private:
     std::unique_ptr<TrayMenu> trayMenu;
     std::unique_ptr<ScreenSelectionController> selectionController;
     std::vector<std::unique_ptr<ScreenSelectionController>> finishedSelections;
+    // A capture asked for while the last selection's outcome was still on its way.
+    bool captureAfterOutcome = false;
     std::unique_ptr<SettingsView> settingsWindow;
     std::unique_ptr<QTimer> screenRecordingWatcher;
 };

@@ -164,6 +164,22 @@ private slots:
         QCOMPARE(f.fakes.screenCapture->requests.size(), 0);
     }
 
+    // Asked for between the overlays closing and the outcome arriving, the next capture
+    // is not lost: it begins once the outcome is in.
+    void triggerAfterOverlaysCloseBeginsNext() {
+        Fixture f;
+        QVERIFY(f.delegate->start());
+        f.delegate->startCapture();
+        ScreenSelectionController* first = f.delegate->currentSelection();
+        QVERIFY(first);
+        first->cancel();
+        QVERIFY(first->finished());
+        QVERIFY(first->overlayWindows().isEmpty());
+        f.delegate->startCapture();
+        QTRY_VERIFY(f.delegate->currentSelection() && !f.delegate->currentSelection()->finished());
+        QCOMPARE(f.fakes.screenCapture->requests.size(), 0);
+    }
+
     // The second capture starts while the first image is still being recognised.
     void twoCapturesReportInOrder() {
         Fixture f;
