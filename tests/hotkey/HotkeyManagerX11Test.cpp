@@ -3,6 +3,7 @@
 #include "platform/x11/X11HotkeyService.h"
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11Reply.h"
+#include "support/OtherXClient.h"
 #include "support/X11TestSupport.h"
 
 #include <QApplication>
@@ -21,45 +22,7 @@ const QString TakenDefault = QStringLiteral(
     "Shift+Super+9 is already taken by the desktop or another app. Free it up in your "
     "desktop's keyboard shortcut settings, or pick a different combination.");
 
-// Another X client, as the desktop or another application would be.
-class OtherClient {
-public:
-    OtherClient() : c(xcb_connect(nullptr, nullptr)) {
-        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    }
-    ~OtherClient() { xcb_disconnect(c); }
-    bool grab(xcb_keycode_t key, std::uint16_t state) {
-        const platform::x11::Reply<xcb_generic_error_t> error(
-            xcb_request_check(c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC,
-                                                      XCB_GRAB_MODE_ASYNC)));
-        return !error;
-    }
-    void ungrab(xcb_keycode_t key, std::uint16_t state) {
-        xcb_ungrab_key(c, key, root, state);
-        platform::x11::Reply<xcb_get_input_focus_reply_t>(
-            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // sync
-    }
-    bool isFree(xcb_keycode_t key, std::uint16_t state) {
-        const bool granted = grab(key, state);
-        if (granted)
-            ungrab(key, state);
-        return granted;
-    }
-    std::uint16_t modifierState() {
-        const platform::x11::Reply<xcb_query_pointer_reply_t> reply(
-            xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
-        const std::uint16_t mask = reply ? reply->mask : 0;
-        return mask;
-    }
-
-private:
-    xcb_connection_t* c;
-    xcb_window_t root;
-};
-
-int xdotool(const QString& args) {
-    return X11TestSupport::run(QStringLiteral("xdotool ") + args);
-}
+using X11TestSupport::xdotool;
 
 } // namespace
 
@@ -71,7 +34,7 @@ private:
     std::unique_ptr<platform::x11::X11HotkeyService> service;
     std::unique_ptr<HotkeyManager> manager;
     int triggers = 0;
-    OtherClient other;
+    OtherXClient other;
 
     void makeManager() {
         manager = std::make_unique<HotkeyManager>(*service);
@@ -133,7 +96,7 @@ private slots:
         QVERIFY(other.grab(NineKeycode, ShiftSuper | XCB_MOD_MASK_2));
         manager->install(manager->shortcut());
         QCOMPARE(manager->registrationError(), std::optional<QString>(TakenDefault));
-        OtherClient probe;
+        OtherXClient probe;
         for (const int locks :
              std::initializer_list<int>{0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2})
             QVERIFY(probe.isFree(NineKeycode, ShiftSuper | locks));

@@ -83,9 +83,7 @@ private:
     xcb_keycode_t key;
 };
 
-int xdotool(const QString& args) {
-    return X11TestSupport::run(QStringLiteral("xdotool ") + args);
-}
+using X11TestSupport::xdotool;
 
 } // namespace
 

@@ -44,9 +44,7 @@ namespace {
 using platform::HotkeyService;
 constexpr xcb_keycode_t escapeKeycode = 9;
 
-int xdotool(const QString& args) {
-    return X11TestSupport::run(QStringLiteral("xdotool ") + args);
-}
+using X11TestSupport::xdotool;
 
 xcb_connection_t* qtConnection() {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();

@@ -8,6 +8,7 @@
 #include "platform/x11/X11Reply.h"
 #include "settings/GeneralTab.h"
 #include "settings/WarningRow.h"
+#include "support/OtherXClient.h"
 #include "support/OwnSettings.h"
 #include "support/X11TestSupport.h"
 
@@ -23,50 +24,7 @@ constexpr xcb_keycode_t KeycodeJ = 44;
 constexpr std::uint32_t PositionJ = 38, PositionK = 40;
 constexpr Qt::KeyboardModifiers ControlAlt{Qt::ControlModifier | Qt::AltModifier};
 
-// Another X client holding a combination as its hot key, as a desktop would.
-class OtherClient {
-public:
-    OtherClient() : c(xcb_connect(nullptr, nullptr)) {
-        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    }
-    ~OtherClient() { xcb_disconnect(c); }
-    bool grab(xcb_keycode_t key, std::uint16_t state) {
-        const platform::x11::Reply<xcb_generic_error_t> error(
-            xcb_request_check(c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC,
-                                                      XCB_GRAB_MODE_ASYNC)));
-        return !error;
-    }
-    // Key presses its grab has taken so far.
-    int pressesReceived() {
-        int n = 0;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            n += (event->response_type & ~0x80) == XCB_KEY_PRESS ? 1 : 0;
-            free(event);
-        }
-        return n;
-    }
-    // Whether the keyboard is free for an active grab now.
-    bool keyboardFree() {
-        const platform::x11::Reply<xcb_grab_keyboard_reply_t> reply(
-            xcb_grab_keyboard_reply(c,
-                                    xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME,
-                                                      XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-                                    nullptr));
-        const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-        if (granted)
-            xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
-        xcb_flush(c);
-        return granted;
-    }
-
-private:
-    xcb_connection_t* c;
-    xcb_window_t root;
-};
-
-int xdotool(const QString& args) {
-    return X11TestSupport::run(QStringLiteral("xdotool ") + args);
-}
+using X11TestSupport::xdotool;
 
 } // namespace
 
@@ -81,7 +39,7 @@ private:
     std::unique_ptr<platform::x11::X11HotkeyService> service;
     std::unique_ptr<HotkeyManager> manager;
     std::unique_ptr<GeneralTab> tab;
-    OtherClient other;
+    OtherXClient other;
     int triggers = 0;
 
     ShortcutRecorderField* field() const { return tab->recorder(); }

@@ -12,6 +12,10 @@ int run(const QString& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int xdotool(const QString& args) {
+    return run(QStringLiteral("xdotool ") + args);
+}
+
 QString output(const QString& command) {
     QByteArray text;
     if (FILE* pipe = ::popen(command.toLocal8Bit().constData(), "r")) {

@@ -15,6 +15,10 @@ bool setMonitors(const QList<QRect>& monitors);
 // Runs a command line through the shell and returns its exit status.
 int run(const QString& command);
 
+// Runs xdotool with these arguments (keys and the mouse on the test's display) and
+// returns its exit status.
+int xdotool(const QString& args);
+
 // Runs a command line through the shell and returns what it printed.
 QString output(const QString& command);
 
