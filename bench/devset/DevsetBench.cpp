@@ -8,6 +8,7 @@
 // --show prints lettrix-ocr's text of every screen it did not read exactly.
 
 #include "devset/Screens.h"
+#include "measure/EditDistance.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,23 +45,6 @@ Options parse(const QStringList& args) {
             o.show = true;
     }
     return o;
-}
-
-int editDistance(const QList<uint>& a, const QList<uint>& b) {
-    std::vector<int> row(std::size_t(b.size()) + 1);
-    for (int j = 0; j <= b.size(); ++j)
-        row[std::size_t(j)] = j;
-    for (int i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = i;
-        for (int j = 1; j <= b.size(); ++j) {
-            const int above = row[std::size_t(j)];
-            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j) - 1] + 1,
-                                            diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[std::size_t(b.size())];
 }
 
 // Whitespace is layout: a run of it counts as one space, and line ends as spaces. Characters

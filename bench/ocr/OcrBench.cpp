@@ -5,6 +5,7 @@
 //
 // --scripts prints the other scripts' table alone.
 
+#include "measure/EditDistance.h"
 #include "ocr/EngineThreads.h"
 #include "ocr/OCRService.h"
 #include "ocr/Scenes.h"
@@ -77,23 +78,6 @@ struct Samples {
 // Whitespace is layout, not text: runs of it count as one space.
 QString normalised(const QString& text) {
     return text.simplified();
-}
-
-int editDistance(const QString& a, const QString& b) {
-    std::vector<int> row(std::size_t(b.size()) + 1);
-    for (int j = 0; j <= b.size(); ++j)
-        row[std::size_t(j)] = j;
-    for (int i = 1; i <= a.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = i;
-        for (int j = 1; j <= b.size(); ++j) {
-            const int above = row[std::size_t(j)];
-            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j) - 1] + 1,
-                                            diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[std::size_t(b.size())];
 }
 
 // Character errors per 100 characters of the truth.
