@@ -277,10 +277,6 @@ std::optional<QImage> AppDelegate::captureScreenRegion(const QRectF& rect) {
     return image;
 }
 
-QString AppDelegate::captureFilePath() {
-    return CaptureFile::path();
-}
-
 void AppDelegate::report(const std::optional<QString>& text) {
     if (text && !text->isEmpty()) {
         QClipboard* clipboard = QGuiApplication::clipboard();

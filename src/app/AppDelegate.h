@@ -53,10 +53,6 @@ public:
     CaptureFile& lastCapture() const { return *captureFile; }
     bool isWatchingScreenRecording() const { return screenRecordingWatcher != nullptr; }
 
-    // Where every capture is written, after its text is delivered: the user's private
-    // runtime directory when there is one, else the temporary directory.
-    static QString captureFilePath();
-
 private:
     void handleSelection(const QRectF& rect);
     std::optional<QImage> captureScreenRegion(const QRectF& rect);

@@ -78,7 +78,7 @@ private slots:
 
     void init() {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
-        QFile::remove(AppDelegate::captureFilePath());
+        QFile::remove(CaptureFile::path());
         QGuiApplication::clipboard()->setText(kBefore);
     }
 
@@ -224,12 +224,12 @@ private slots:
         // Nothing was written over or into the plain file; the capture went to Qt's
         // private fallback instead.
         QCOMPARE(QFileInfo(notADirectory).size(), 0);
-        QVERIFY(!AppDelegate::captureFilePath().startsWith(notADirectory));
+        QVERIFY(!CaptureFile::path().startsWith(notADirectory));
     }
 
     void withoutRuntimeVariableTheCaptureStaysInAPrivateDirectory() {
         qunsetenv("XDG_RUNTIME_DIR");
-        const QString path = AppDelegate::captureFilePath();
+        const QString path = CaptureFile::path();
         const QString dir = QFileInfo(path).absolutePath();
         QVERIFY2(dir != QDir(QDir::tempPath()).absolutePath(), qPrintable(dir));
         struct stat st {};
@@ -276,7 +276,7 @@ private slots:
         QTRY_COMPARE(f.presentations(), quint64(1));
         QTRY_COMPARE(writes.count(), 1);
         QCOMPARE(writes.first().first().toBool(), true);
-        const QString path = AppDelegate::captureFilePath();
+        const QString path = CaptureFile::path();
         QCOMPARE(path, QDir(runtimeDir.path()).filePath("ltrx-capture.png"));
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(v.open(QIODevice::WriteOnly));
         v.write("precious");
         v.close();
-        const QString path = AppDelegate::captureFilePath();
+        const QString path = CaptureFile::path();
         QVERIFY(QFile::link(victim, path));
 
         Fixture f;

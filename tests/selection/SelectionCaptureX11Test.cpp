@@ -24,9 +24,7 @@ namespace {
 // The primary sits right of a wider monitor: not at the root's origin.
 const QList<QRect> monitors{QRect(1920, 0, 1080, 1200), QRect(0, 0, 1920, 1080)};
 
-int xdotool(const QString& args) {
-    return X11TestSupport::run(QStringLiteral("xdotool ") + args);
-}
+using X11TestSupport::xdotool;
 
 } // namespace
 
@@ -70,7 +68,7 @@ private slots:
         QFETCH(QPoint, from);
         QFETCH(QPoint, to);
         Settings::store().setValue(Settings::DimBackgroundKey, dim);
-        QFile::remove(AppDelegate::captureFilePath());
+        QFile::remove(CaptureFile::path());
 
         auto recognizer = std::make_unique<FakeRecognizer>();
         FakeRecognizer* engine = recognizer.get();
@@ -98,7 +96,7 @@ private slots:
         const QRect root(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
                          QSize(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())));
         const QImage expected = pattern->image.copy(root.translated(-patternRect.topLeft()));
-        const QImage written(AppDelegate::captureFilePath());
+        const QImage written(CaptureFile::path());
         QCOMPARE(written.size(), root.size());
         QCOMPARE(written.convertToFormat(QImage::Format_RGB32), expected);
     }
