@@ -310,7 +310,7 @@ void PageRecognition::reReadAccentedProse() {
     }
 }
 
-// Boxes normalised to the input's size, origin at the bottom left.
+// Boxes normalised to the input's size, origin at the top left, y down.
 std::vector<Observation> PageRecognition::observations() const {
     std::vector<Observation> result;
     const cv::Size size = page.content.size();
@@ -321,8 +321,7 @@ std::vector<Observation> PageRecognition::observations() const {
         const double y1 = std::clamp(line.box.br().y - kMargin, 0, size.height);
         const double w = size.width;
         const double h = size.height;
-        result.push_back(
-            {QRectF(x0 / w, 1.0 - y1 / h, (x1 - x0) / w, (y1 - y0) / h), {line.text()}});
+        result.push_back({QRectF(x0 / w, y0 / h, (x1 - x0) / w, (y1 - y0) / h), {line.text()}});
     }
     return result;
 }

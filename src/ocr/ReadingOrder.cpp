@@ -144,7 +144,7 @@ bool onSameRow(const QRectF& a, const QRectF& b) {
 bool isReadBefore(const QRectF& a, const QRectF& b) {
     if (onSameRow(a, b))
         return std::min(a.left(), a.right()) < std::min(b.left(), b.right());
-    return a.center().y() > b.center().y();
+    return a.center().y() < b.center().y();
 }
 
 std::vector<Line> linesInReadingOrder(const std::vector<Observation>& observations) {

@@ -7,7 +7,7 @@
 
 // Arranges recognised fragments into lines the way a reader of left-to-right,
 // top-to-bottom text reads them. Only the boxes are looked at (normalised, origin
-// bottom-left, y up).
+// top-left, y down).
 namespace ocr {
 
 using Line = std::vector<const Observation*>;

@@ -10,7 +10,7 @@
 namespace ocr {
 
 // One recognised fragment: its box normalised to 0..1 with the origin at the
-// bottom-left of the image, and its candidate strings, best first.
+// top-left of the image, y down, and its candidate strings, best first.
 struct Observation {
     QRectF boundingBox;
     QStringList candidates;

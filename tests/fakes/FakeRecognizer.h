@@ -16,8 +16,7 @@ public:
         const QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i) {
             const double h = 1.0 / lines.size();
-            result.observations.push_back(
-                {QRectF(0.05, 1.0 - (i + 1) * h, 0.9, h * 0.8), {lines[i]}});
+            result.observations.push_back({QRectF(0.05, (i + 0.2) * h, 0.9, h * 0.8), {lines[i]}});
         }
         return result;
     }

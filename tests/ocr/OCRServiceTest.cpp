@@ -120,33 +120,33 @@ private slots:
         QTest::addColumn<QString>("countsLine");
 
         QTest::newRow("two words on a line, one below")
-            << observations({{QRectF(0.5, 0.6, 0.3, 0.1), {"bar"}},
-                             {QRectF(0.1, 0.2, 0.3, 0.1), {"baz"}},
-                             {QRectF(0.1, 0.6, 0.3, 0.1), {"foo", "fool"}}})
+            << observations({{QRectF(0.5, 0.3, 0.3, 0.1), {"bar"}},
+                             {QRectF(0.1, 0.7, 0.3, 0.1), {"baz"}},
+                             {QRectF(0.1, 0.3, 0.3, 0.1), {"foo", "fool"}}})
             << "foo bar\nbaz"
             << "recognize: 3 observation(s), 2 line(s), 11 char(s)";
         QTest::newRow("no observations") << RecognitionResult() << QString() << QString();
         QTest::newRow("one line without candidates")
-            << observations({{QRectF(0.1, 0.5, 0.3, 0.1), {}}}) << QString()
+            << observations({{QRectF(0.1, 0.4, 0.3, 0.1), {}}}) << QString()
             << "recognize: 1 observation(s), 1 line(s), 0 char(s)";
         // Two empty lines join to a lone line feed: nothing to copy, so no result.
         QTest::newRow("two lines without candidates")
-            << observations({{QRectF(0.1, 0.7, 0.3, 0.1), {}}, {QRectF(0.1, 0.2, 0.3, 0.1), {}}})
+            << observations({{QRectF(0.1, 0.2, 0.3, 0.1), {}}, {QRectF(0.1, 0.7, 0.3, 0.1), {}}})
             << QString() << "recognize: 2 observation(s), 2 line(s), 1 char(s)";
         QTest::newRow("an empty line between lines stays")
-            << observations({{QRectF(0.1, 0.8, 0.3, 0.1), {"a"}},
-                             {QRectF(0.1, 0.5, 0.3, 0.1), {}},
-                             {QRectF(0.1, 0.2, 0.3, 0.1), {"c"}}})
+            << observations({{QRectF(0.1, 0.1, 0.3, 0.1), {"a"}},
+                             {QRectF(0.1, 0.4, 0.3, 0.1), {}},
+                             {QRectF(0.1, 0.7, 0.3, 0.1), {"c"}}})
             << "a\n\nc"
             << "recognize: 3 observation(s), 3 line(s), 4 char(s)";
         QTest::newRow("candidates are neither trimmed nor filtered")
             << observations(
-                   {{QRectF(0.1, 0.5, 0.3, 0.1), {" x "}}, {QRectF(0.5, 0.5, 0.3, 0.1), {""}}})
+                   {{QRectF(0.1, 0.4, 0.3, 0.1), {" x "}}, {QRectF(0.5, 0.4, 0.3, 0.1), {""}}})
             << " x  "
             << "recognize: 2 observation(s), 1 line(s), 4 char(s)";
         QTest::newRow("characters counted as the reader sees them")
             << observations(
-                   {{QRectF(0.1, 0.5, 0.3, 0.1), {QString::fromUtf8("e\u0301t\u00e9 👍🏽")}}})
+                   {{QRectF(0.1, 0.4, 0.3, 0.1), {QString::fromUtf8("e\u0301t\u00e9 👍🏽")}}})
             << QString::fromUtf8("e\u0301t\u00e9 👍🏽")
             << "recognize: 1 observation(s), 1 line(s), 5 char(s)";
     }

@@ -97,33 +97,33 @@ private slots:
         QTest::addColumn<QList<QRectF>>("boxes");
         QTest::addColumn<QString>("lines");
         QTest::newRow("empty") << QList<QRectF>() << "";
-        QTest::newRow("one") << QList<QRectF>{{0.1, 0.8, 0.2, 0.04}} << "A";
+        QTest::newRow("one") << QList<QRectF>{{0.1, 0.16, 0.2, 0.04}} << "A";
         QTest::newRow("one row, delivered right to left")
-            << QList<QRectF>{{0.40, 0.80, 0.20, 0.04}, {0.10, 0.80, 0.20, 0.04}} << "B A";
+            << QList<QRectF>{{0.40, 0.16, 0.20, 0.04}, {0.10, 0.16, 0.20, 0.04}} << "B A";
         QTest::newRow("two rows, the higher first")
-            << QList<QRectF>{{0.10, 0.50, 0.30, 0.04}, {0.10, 0.80, 0.30, 0.04}} << "B / A";
+            << QList<QRectF>{{0.10, 0.46, 0.30, 0.04}, {0.10, 0.16, 0.30, 0.04}} << "B / A";
         QTest::newRow("slanted row")
-            << QList<QRectF>{{0.10, 0.500, 0.20, 0.04}, {0.40, 0.515, 0.20, 0.04}} << "A B";
+            << QList<QRectF>{{0.10, 0.460, 0.20, 0.04}, {0.40, 0.445, 0.20, 0.04}} << "A B";
         QTest::newRow("small word beside a heading")
-            << QList<QRectF>{{0.10, 0.60, 0.50, 0.20}, {0.70, 0.71, 0.10, 0.02}} << "B / A";
+            << QList<QRectF>{{0.10, 0.20, 0.50, 0.20}, {0.70, 0.27, 0.10, 0.02}} << "B / A";
         QTest::newRow("centre difference equal to the tolerance")
-            << QList<QRectF>{{0.1, 0.375, 0.2, 0.25}, {0.5, 0.5, 0.2, 0.25}} << "B / A";
+            << QList<QRectF>{{0.1, 0.375, 0.2, 0.25}, {0.5, 0.25, 0.2, 0.25}} << "B / A";
         QTest::newRow("anchor, delivered A B C") << QList<QRectF>{{0.0, 0.480, 0.2, 0.04},
-                                                                  {0.3, 0.495, 0.2, 0.04},
-                                                                  {0.6, 0.510, 0.2, 0.04}}
+                                                                  {0.3, 0.465, 0.2, 0.04},
+                                                                  {0.6, 0.450, 0.2, 0.04}}
                                                  << "A B / C";
-        QTest::newRow("anchor, delivered C B A") << QList<QRectF>{{0.6, 0.510, 0.2, 0.04},
-                                                                  {0.3, 0.495, 0.2, 0.04},
+        QTest::newRow("anchor, delivered C B A") << QList<QRectF>{{0.6, 0.450, 0.2, 0.04},
+                                                                  {0.3, 0.465, 0.2, 0.04},
                                                                   {0.0, 0.480, 0.2, 0.04}}
                                                  << "B A C";
         QTest::newRow("identical boxes keep their order")
-            << QList<QRectF>{{0.2, 0.4, 0.3, 0.05}, {0.2, 0.4, 0.3, 0.05}} << "A B";
+            << QList<QRectF>{{0.2, 0.55, 0.3, 0.05}, {0.2, 0.55, 0.3, 0.05}} << "A B";
         QTest::newRow("equal heights, equal left edges, one row")
-            << QList<QRectF>{{0.5, 0.40, 0.1, 0.05}, {0.5, 0.41, 0.2, 0.05}} << "A B";
+            << QList<QRectF>{{0.5, 0.55, 0.1, 0.05}, {0.5, 0.54, 0.2, 0.05}} << "A B";
         QTest::newRow("zero heights at one place")
-            << QList<QRectF>{{0.3, 0.3, 0.2, 0.0}, {0.3, 0.3, 0.2, 0.0}} << "A / B";
+            << QList<QRectF>{{0.3, 0.7, 0.2, 0.0}, {0.3, 0.7, 0.2, 0.0}} << "A / B";
         QTest::newRow("negative size is read standardised")
-            << QList<QRectF>{{0.6, 0.84, -0.2, -0.04}, {0.1, 0.80, 0.2, 0.04}} << "B A";
+            << QList<QRectF>{{0.6, 0.20, -0.2, -0.04}, {0.1, 0.16, 0.2, 0.04}} << "B A";
     }
     void cases() {
         QFETCH(QList<QRectF>, boxes);
@@ -189,10 +189,10 @@ private slots:
         for (int i = 0; i < count; ++i) {
             const int row = int(random.bounded(12));
             const int column = int(random.bounded(6));
-            input.push_back({QRectF(column * 0.15, 0.9 - row * 0.07, 0.1, 0.04), {QString()}});
+            input.push_back({QRectF(column * 0.15, 0.06 + row * 0.07, 0.1, 0.04), {QString()}});
         }
         auto key = [](const Observation& o) {
-            return std::pair(-o.boundingBox.center().y(), o.boundingBox.left());
+            return std::pair(o.boundingBox.center().y(), o.boundingBox.left());
         };
         if (delivery == "reading order" || delivery == "reversed") {
             std::stable_sort(
