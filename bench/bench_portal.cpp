@@ -2,7 +2,7 @@
 // picture per display, over a dozen runs, and what each display's picture holds. Needs
 // a Wayland session with a desktop portal (scripts/with-sway gives one); elsewhere it
 // says so and ends.
-#include "platform/wayland/PortalServices.h"
+#include "platform/portal/PortalServices.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

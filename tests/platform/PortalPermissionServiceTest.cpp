@@ -2,10 +2,10 @@
 // (and a portal, for the host registry) played by python3-dbusmock: which answer
 // counts for Lettrix, and a reset that forgets only Lettrix's answer.
 
-#include "platform/wayland/PortalPermissionService.h"
+#include "platform/portal/PortalPermissionService.h"
 
-#include "platform/wayland/PortalBus.h"
-#include "platform/wayland/PortalHostRegistry.h"
+#include "platform/portal/PortalBus.h"
+#include "platform/portal/PortalHostRegistry.h"
 #include "support/DBusMock.h"
 
 #include <QDBusArgument>

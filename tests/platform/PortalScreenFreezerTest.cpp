@@ -2,10 +2,10 @@
 // session bus: the picture cut per display at the scales desktops deliver, the portal's
 // file removed, and every way of not getting a picture ending in one clear failure.
 
-#include "platform/wayland/PortalScreenFreezer.h"
+#include "platform/portal/PortalScreenFreezer.h"
 
-#include "platform/wayland/PortalBus.h"
-#include "platform/wayland/PortalHostRegistry.h"
+#include "platform/portal/PortalBus.h"
+#include "platform/portal/PortalHostRegistry.h"
 #include "support/DBusMock.h"
 
 #include <QDBusConnection>

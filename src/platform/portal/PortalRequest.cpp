@@ -1,6 +1,6 @@
 #include "PortalRequest.h"
 
-#include "platform/wayland/PortalBus.h"
+#include "platform/portal/PortalBus.h"
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>

@@ -1,10 +1,10 @@
 #include "PortalScreenFreezer.h"
 
 #include "common/Log.h"
-#include "platform/wayland/PortalBus.h"
-#include "platform/wayland/PortalHostRegistry.h"
-#include "platform/wayland/PortalRequest.h"
-#include "platform/wayland/ScreenshotFile.h"
+#include "platform/portal/PortalBus.h"
+#include "platform/portal/PortalHostRegistry.h"
+#include "platform/portal/PortalRequest.h"
+#include "platform/portal/ScreenshotFile.h"
 
 #include <QGuiApplication>
 #include <QScreen>

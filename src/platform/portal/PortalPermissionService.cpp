@@ -1,8 +1,8 @@
 #include "PortalPermissionService.h"
 
 #include "common/Log.h"
-#include "platform/wayland/PortalBus.h"
-#include "platform/wayland/PortalHostRegistry.h"
+#include "platform/portal/PortalBus.h"
+#include "platform/portal/PortalHostRegistry.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

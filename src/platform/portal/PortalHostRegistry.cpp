@@ -1,7 +1,7 @@
 #include "PortalHostRegistry.h"
 
 #include "common/Log.h"
-#include "platform/wayland/PortalBus.h"
+#include "platform/portal/PortalBus.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -1,9 +1,9 @@
 #include "PortalServices.h"
 
-#include "platform/wayland/PortalBus.h"
-#include "platform/wayland/PortalHostRegistry.h"
-#include "platform/wayland/PortalPermissionService.h"
-#include "platform/wayland/PortalScreenFreezer.h"
+#include "platform/portal/PortalBus.h"
+#include "platform/portal/PortalHostRegistry.h"
+#include "platform/portal/PortalPermissionService.h"
+#include "platform/portal/PortalScreenFreezer.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ScreenFreezer.h"
-#include "platform/wayland/ScreenshotLayout.h"
+#include "platform/portal/ScreenshotLayout.h"
 
 #include <QDBusConnection>
 #include <QPointer>
