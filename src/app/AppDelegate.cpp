@@ -208,23 +208,20 @@ void AppDelegate::startCapture() {
         *services.hotkeys, *services.cursor, *services.screenCapture, services.compositorRunning,
         DisplaySource::screens(), services.overlaySurfaces.get());
 
-    QPointer<AppDelegate> weak(this);
-    selectionController->onSelection = [weak](const QRectF& rect) {
-        qCInfo(Log::app) << "capture: selection finished" << rect;
-        if (!weak)
-            return;
-        weak->endSelection();
-        weak->handleSelection(rect);
-    };
-    selectionController->onCancel = [weak] {
+    connect(selectionController.get(), &ScreenSelectionController::selected, this,
+            [this](const QRectF& rect) {
+                qCInfo(Log::app) << "capture: selection finished" << rect;
+                endSelection();
+                handleSelection(rect);
+            });
+    connect(selectionController.get(), &ScreenSelectionController::cancelled, this, [this] {
         qCInfo(Log::app, "%s", LogContract::SelectionCancelled);
-        if (weak)
-            weak->endSelection();
-    };
+        endSelection();
+    });
     selectionController->begin();
 }
 
-// The controller is still on the stack (this runs inside its callback), so it is
+// The controller is still on the stack (this runs inside its signal), so it is
 // set aside now and freed on the next turn of the event loop, or with the delegate,
 // whichever comes first: it must not outlive the services it still refers to.
 void AppDelegate::endSelection() {

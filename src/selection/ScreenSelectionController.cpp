@@ -7,7 +7,6 @@
 #include "selection/SelectionWindow.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -48,17 +47,14 @@ void ScreenSelectionController::begin() {
     const bool translucent = compositorRunning && compositorRunning();
 
     std::vector<std::unique_ptr<SelectionWindow>> created;
-    QPointer<QObject> alive(anchor.get());
     for (const DisplayInfo& display : list) {
         const QRectF area(display.geometry);
         auto window =
             std::make_unique<SelectionWindow>(display, translucent, surfaces, [this, area] {
                 return capture.capture(area).value_or(QImage());
             });
-        window->onFinish = [alive, this](std::optional<QRectF> rect, bool cancelled) {
-            if (alive)
-                finish(rect, cancelled);
-        };
+        connect(window.get(), &SelectionWindow::finished, anchor.get(),
+                [this](std::optional<QRectF> rect, bool cancelled) { finish(rect, cancelled); });
         created.push_back(std::move(window));
     }
     windows = std::move(created);
@@ -154,11 +150,9 @@ void ScreenSelectionController::finish(std::optional<QRectF> rect, bool cancelle
     windows.clear();
 
     QTimer::singleShot(outcomeDelayMs, Qt::PreciseTimer, anchor.get(), [this, rect, cancelled] {
-        if (cancelled || !rect) {
-            if (onCancel)
-                onCancel();
-        } else if (onSelection) {
-            onSelection(*rect);
-        }
+        if (cancelled || !rect)
+            emit this->cancelled();
+        else
+            emit this->selected(*rect);
     });
 }

@@ -24,7 +24,9 @@ class SelectionWindow;
 // grabbed system-wide; when the selection ends in any way all of that is undone and
 // one outcome is reported, 80 ms later so that no overlay is left in what the caller
 // grabs from the screen next.
-class ScreenSelectionController {
+class ScreenSelectionController : public QObject {
+    Q_OBJECT
+
 public:
     // Where no compositor runs (compositorRunning answers false or is empty), windows
     // cannot be translucent: the overlays then show the screen as it was under the veil.
@@ -36,14 +38,10 @@ public:
                               const DisplaySource& displays = DisplaySource::screens(),
                               platform::OverlaySurfaces* surfaces = nullptr);
     // An unfinished selection (its owner dropped it) is taken down without an outcome.
-    ~ScreenSelectionController();
+    ~ScreenSelectionController() override;
 
     ScreenSelectionController(const ScreenSelectionController&) = delete;
     ScreenSelectionController& operator=(const ScreenSelectionController&) = delete;
-
-    // Receives the selected rectangle in Qt's virtual-desktop coordinates, unrounded.
-    std::function<void(const QRectF&)> onSelection;
-    std::function<void()> onCancel;
 
     // Opens the selection. Once per controller.
     void begin();
@@ -55,6 +53,12 @@ public:
     // The overlays currently up, in display order; empty once the selection ended.
     QList<SelectionWindow*> overlayWindows() const;
     bool finished() const { return hasFinished; }
+
+signals:
+    // The one outcome: the selected rectangle in Qt's virtual-desktop coordinates,
+    // unrounded, or the selection was cancelled.
+    void selected(const QRectF& rect);
+    void cancelled();
 
 private:
     void finish(std::optional<QRectF> rect, bool cancelled);

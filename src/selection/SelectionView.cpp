@@ -107,71 +107,53 @@ void SelectionView::showEvent(QShowEvent* event) {
 }
 
 void SelectionView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        mouseDown(event->position());
-    else if (event->button() == Qt::RightButton)
-        rightMouseDown();
-}
-
-void SelectionView::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton)
-        mouseDragged(event->position());
-    else
-        mouseMoved(event->position());
-}
-
-void SelectionView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        mouseUp();
-}
-
-void SelectionView::mouseDown(QPointF p) {
+    if (event->button() == Qt::RightButton) {
+        qCInfo(Log::selection, "right button pressed — cancelling");
+        emit finished(std::nullopt, true);
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPointF p = event->position();
     const std::optional<QPointF> pointerBefore = cursorPosition;
     const std::optional<QRectF> rectBefore = currentRect;
     startPoint = p;
     cursorPosition = p;
     currentRect = QRectF(p, QSizeF(0, 0));
-    qCDebug(Log::selection, "mouseDown at %s",
+    qCDebug(Log::selection, "press at %s",
             qPrintable(QString::asprintf("(%.0f,%.0f)", p.x(), p.y())));
     updateCrosshairLayer(pointerBefore);
     updateSelectionLayers(rectBefore);
 }
 
-void SelectionView::mouseDragged(QPointF p) {
-    if (!startPoint)
+// With the left button down the selection follows the pointer; otherwise only the crosshair.
+void SelectionView::mouseMoveEvent(QMouseEvent* event) {
+    const bool dragging = event->buttons() & Qt::LeftButton;
+    if (dragging && !startPoint)
         return;
+    const QPointF p = event->position();
     const std::optional<QPointF> pointerBefore = cursorPosition;
     const std::optional<QRectF> rectBefore = currentRect;
     cursorPosition = p;
-    currentRect = spannedRect(*startPoint, p);
+    if (dragging)
+        currentRect = spannedRect(*startPoint, p);
     updateCrosshairLayer(pointerBefore);
-    updateSelectionLayers(rectBefore);
+    if (dragging)
+        updateSelectionLayers(rectBefore);
 }
 
-void SelectionView::mouseUp() {
-    // Cleared first: onFinish may take the window off the screen.
+void SelectionView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    // Cleared first: whoever receives the outcome may take the window off the screen.
     startPoint.reset();
     if (hasArea(currentRect)) {
-        qCInfo(Log::selection).nospace() << "mouseUp committing rect=" << *currentRect;
-        if (onFinish)
-            onFinish(currentRect, false);
+        qCInfo(Log::selection).nospace() << "release: committing rect=" << *currentRect;
+        emit finished(currentRect, false);
     } else {
-        qCInfo(Log::selection, "mouseUp with empty selection — cancelling");
-        if (onFinish)
-            onFinish(std::nullopt, true);
+        qCInfo(Log::selection, "release with an empty selection — cancelling");
+        emit finished(std::nullopt, true);
     }
-}
-
-void SelectionView::rightMouseDown() {
-    qCInfo(Log::selection, "rightMouseDown — cancelling");
-    if (onFinish)
-        onFinish(std::nullopt, true);
-}
-
-void SelectionView::mouseMoved(QPointF p) {
-    const std::optional<QPointF> before = cursorPosition;
-    cursorPosition = p;
-    updateCrosshairLayer(before);
 }
 
 // Only the strips under the old and the new lines are repainted: on a 4K display a

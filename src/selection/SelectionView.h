@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QImage>
 #include <QWidget>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +17,8 @@ class OverlaySurface;
 // the mouse into an outcome. Everything it reports is in its own widget coordinates,
 // which cover the display: origin at the display's top-left corner, y down.
 class SelectionView : public QWidget {
+    Q_OBJECT
+
 public:
     // backdrop: what the display showed just before the overlay appeared, painted under
     // the veil when no compositor can make the window translucent; null otherwise.
@@ -35,10 +36,6 @@ public:
     // What to paint under the veil when there is no surface and no compositor.
     void setBackdrop(QImage backdrop);
 
-    // (rectangle, false) when a rectangle is committed, (none, true) on cancellation.
-    // May be called more than once; the controller keeps only the first.
-    std::function<void(std::optional<QRectF>, bool)> onFinish;
-
     std::optional<QPointF> dragStart() const { return startPoint; }
     std::optional<QRectF> selection() const { return currentRect; }
     std::optional<QPointF> pointer() const { return cursorPosition; }
@@ -49,6 +46,11 @@ public:
     // Monospaced digits, 11 px, medium weight, so the badge does not jitter while the
     // numbers change.
     static const QFont& badgeFont();
+
+signals:
+    // (rectangle, false) when a rectangle is committed, (none, true) on cancellation.
+    // May come more than once; the controller keeps only the first.
+    void finished(std::optional<QRectF> rect, bool cancelled);
 
 protected:
     QPaintEngine* paintEngine() const override;
@@ -64,11 +66,6 @@ private:
     void paintSurface(const QRegion& requested);
     QRect veilHole() const;
     void invalidate(const QRegion& region);
-    void mouseDown(QPointF p);
-    void mouseDragged(QPointF p);
-    void mouseUp();
-    void rightMouseDown();
-    void mouseMoved(QPointF p);
     void updateCrosshairLayer(const std::optional<QPointF>& before);
     void updateSelectionLayers(const std::optional<QRectF>& before);
 

@@ -3,8 +3,6 @@
 #include "platform/OverlaySurface.h"
 #include "selection/SelectionView.h"
 
-#include <QPointer>
-
 SelectionWindow::SelectionWindow(const DisplayInfo& display, bool translucent,
                                  platform::OverlaySurfaces* surfaces,
                                  const std::function<QImage()>& snapshot)
@@ -39,15 +37,12 @@ SelectionWindow::SelectionWindow(const DisplayInfo& display, bool translucent,
     }
     if (!content->paintsIntoSurface() && !translucent && snapshot)
         content->setBackdrop(snapshot());
-    QPointer<SelectionWindow> weak(this);
-    content->onFinish = [weak](std::optional<QRectF> rect, bool cancelled) {
-        if (!weak)
-            return;
-        if (rect)
-            rect = weak->toDesktop(*rect);
-        if (weak->onFinish)
-            weak->onFinish(rect, cancelled);
-    };
+    connect(content, &SelectionView::finished, this,
+            [this](std::optional<QRectF> rect, bool cancelled) {
+                if (rect)
+                    rect = toDesktop(*rect);
+                emit finished(rect, cancelled);
+            });
 }
 
 // Painted on screen there is no engine to give; Qt's default answer would warn.

@@ -17,6 +17,8 @@ class OverlaySurfaces;
 // the application the user was in. Its one content is a SelectionView; what the view
 // reports leaves here in Qt's virtual-desktop coordinates.
 class SelectionWindow : public QWidget {
+    Q_OBJECT
+
 public:
     // translucent: a compositor shows the desktop through the window. The view paints into a
     // surface from surfaces when it gets one, instead of through Qt's backing store: a full-screen
@@ -27,14 +29,15 @@ public:
                     platform::OverlaySurfaces* surfaces = nullptr,
                     const std::function<QImage()>& snapshot = {});
 
-    // (rectangle in virtual-desktop coordinates, false), or (none, true).
-    std::function<void(std::optional<QRectF>, bool)> onFinish;
-
     const DisplayInfo& displayScreen() const { return display; }
     SelectionView* view() const { return content; }
 
     // A rectangle of the view, in virtual-desktop coordinates, with a positive size.
     QRectF toDesktop(const QRectF& viewRect) const;
+
+signals:
+    // The view's outcome: (rectangle in virtual-desktop coordinates, false), or (none, true).
+    void finished(std::optional<QRectF> rect, bool cancelled);
 
 protected:
     QPaintEngine* paintEngine() const override;

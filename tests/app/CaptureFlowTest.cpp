@@ -7,6 +7,7 @@
 #include "fakes/FakeRecognizer.h"
 #include "hotkey/HotkeyManager.h"
 #include "selection/ScreenSelectionController.h"
+#include "selection/SelectionWindow.h"
 #include "settings/SettingsView.h"
 #include "support/OwnSettings.h"
 
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -45,8 +47,7 @@ struct Fixture {
         delegate->startCapture();
         ScreenSelectionController* controller = delegate->currentSelection();
         QVERIFY(controller);
-        QVERIFY(controller->onSelection);
-        controller->onSelection(rect);
+        emit controller->selected(rect);
     }
 
     BannerState* banner() const {
@@ -158,7 +159,7 @@ private slots:
         QVERIFY(first);
         f.delegate->startCapture();
         QCOMPARE(f.delegate->currentSelection(), first);
-        first->onCancel();
+        emit first->cancelled();
         QVERIFY(!f.delegate->currentSelection());
         QCOMPARE(f.presentations(), quint64(0));
         QCOMPARE(f.fakes.screenCapture->requests.size(), 0);
@@ -314,17 +315,20 @@ private slots:
         QVERIFY(!QImage(path).isNull());
     }
 
-    void callbackAfterOwnerIsGoneDoesNothing() {
+    // A selection ended just before the delegate goes: its outcome, still on the way, goes
+    // with the controller, which the delegate owns, and never reaches what is gone.
+    void outcomeAfterOwnerIsGoneDoesNothing() {
         Fixture f;
         QVERIFY(f.delegate->start());
         f.delegate->startCapture();
-        auto onSelection = f.delegate->currentSelection()->onSelection;
-        auto onCancel = f.delegate->currentSelection()->onCancel;
-        FakeScreenCapture* capture = f.fakes.screenCapture;
+        QPointer<ScreenSelectionController> controller = f.delegate->currentSelection();
+        QVERIFY(controller);
+        const QList<SelectionWindow*> windows = controller->overlayWindows();
+        QVERIFY(!windows.isEmpty());
+        emit windows.first()->finished(QRectF(0, 0, 100, 100), false);
+        QVERIFY(controller->finished());
         f.delegate.reset();
-        onSelection(QRectF(0, 0, 100, 100));
-        onCancel();
-        QCOMPARE(capture->requests.size(), 0);
+        QVERIFY(!controller);
     }
 
     void secondInstanceStopsBeforeAnythingElse() {

@@ -122,7 +122,7 @@ private slots:
         QVERIFY(controller);
         f.item("Capture Text…")->trigger(); // refused while one is open
         QCOMPARE(f.delegate->currentSelection(), controller);
-        controller->onCancel();
+        emit controller->cancelled();
         QVERIFY(!f.delegate->currentSelection());
     }
 

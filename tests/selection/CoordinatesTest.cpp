@@ -24,13 +24,14 @@ private:
         ScreenSelectionController controller(
             hotkeys, cursor, capture, [] { return true; }, displays);
         std::optional<QRectF> reported;
-        controller.onSelection = [&reported](const QRectF& rect) { reported = rect; };
+        QObject::connect(&controller, &ScreenSelectionController::selected, &controller,
+                         [&reported](const QRectF& rect) { reported = rect; });
         controller.begin();
         SelectionWindow* window = controller.overlayWindows().value(index);
         if (!window)
             return std::nullopt;
         between();
-        window->view()->onFinish(viewRect, false);
+        emit window->view()->finished(viewRect, false);
         if (!QTest::qWaitFor([&reported] { return reported.has_value(); }))
             return std::nullopt;
         return reported;
@@ -83,11 +84,12 @@ private slots:
 
         // The same through the view's report.
         std::optional<QRectF> reported;
-        window.onFinish = [&reported](std::optional<QRectF> rect, bool cancelled) {
-            QVERIFY(!cancelled);
-            reported = rect;
-        };
-        window.view()->onFinish(view, false);
+        QObject::connect(&window, &SelectionWindow::finished, &window,
+                         [&reported](std::optional<QRectF> rect, bool cancelled) {
+                             QVERIFY(!cancelled);
+                             reported = rect;
+                         });
+        emit window.view()->finished(view, false);
         QCOMPARE(reported, std::optional<QRectF>(desktop));
     }
 

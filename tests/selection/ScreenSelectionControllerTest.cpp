@@ -34,8 +34,10 @@ struct Fixture {
     explicit Fixture(QList<DisplayInfo> list) : displays(std::move(list)) {
         controller = std::make_unique<ScreenSelectionController>(
             hotkeys, cursor, capture, [this] { return compositing; }, displays);
-        controller->onSelection = [this](const QRectF& rect) { selections << rect; };
-        controller->onCancel = [this] { ++cancels; };
+        ScreenSelectionController* c = controller.get();
+        QObject::connect(c, &ScreenSelectionController::selected, c,
+                         [this](const QRectF& rect) { selections << rect; });
+        QObject::connect(c, &ScreenSelectionController::cancelled, c, [this] { ++cancels; });
     }
     int outcomes() const { return int(selections.size()) + cancels; }
 
@@ -43,7 +45,7 @@ struct Fixture {
     // Reports through the view, as a mouse release or right click would.
     void report(int i, std::optional<QRectF> localRect, bool cancelled) {
         sinceFinish.start();
-        window(i)->view()->onFinish(localRect, cancelled);
+        emit window(i)->view()->finished(localRect, cancelled);
     }
     bool escapeRegistered() const {
         for (const auto& [ref, r] : hotkeys.registrations) {
@@ -69,7 +71,6 @@ private slots:
 
     void beginCoversEveryDisplayAndFinishUndoesIt() {
         Fixture f(threeDisplays());
-        QTest::ignoreMessage(QtInfoMsg, "begin: 3 overlay window(s)");
         f.controller->begin();
 
         const QList<SelectionWindow*> windows = f.controller->overlayWindows();
@@ -87,8 +88,6 @@ private slots:
 
         // The bottom-left corner of the display left of the primary, whose bottom edge is
         // 1100 below the primary's top.
-        QTest::ignoreMessage(QtInfoMsg,
-                             "finish: cancelled=0 rect=QRectF(-1440,1050 100x50) windows=3");
         f.report(2, QRectF(0, 850, 100, 50), false);
 
         // Taken down at once; the outcome follows later.
@@ -155,17 +154,15 @@ private slots:
         Fixture f(threeDisplays());
         f.controller->begin();
         const QList<SelectionWindow*> windows = f.controller->overlayWindows();
-        for (qsizetype i = 1; i < sequence.size(); ++i)
-            QTest::ignoreMessage(QtInfoMsg, "finish: ignored — already finished");
         for (const QChar step : sequence) {
             if (step == QLatin1Char('e')) {
                 f.hotkeys.press(53, Qt::NoModifier);
             } else {
                 // A window already taken down can still deliver a late report.
-                windows[1]->view()->onFinish(step == QLatin1Char('w')
-                                                 ? std::optional<QRectF>(QRectF(1, 2, 3, 4))
-                                                 : std::nullopt,
-                                             step == QLatin1Char('r'));
+                emit windows[1]->view()->finished(step == QLatin1Char('w')
+                                                      ? std::optional<QRectF>(QRectF(1, 2, 3, 4))
+                                                      : std::nullopt,
+                                                  step == QLatin1Char('r'));
             }
         }
         QTRY_COMPARE(f.outcomes(), 1);
@@ -262,7 +259,6 @@ private slots:
 
     void noDisplaysEndsOnlyByEscape() {
         Fixture f({});
-        QTest::ignoreMessage(QtInfoMsg, "begin: 0 overlay window(s)");
         f.controller->begin();
         QVERIFY(f.controller->overlayWindows().isEmpty());
         QCOMPARE(f.cursor.hides, 0);
@@ -291,7 +287,7 @@ private slots:
             QVERIFY(!w->testAttribute(Qt::WA_TranslucentBackground));
         // Inside a selection the display shows through unveiled.
         SelectionView* view = f.window(1)->view();
-        view->onFinish = nullptr;
+        QObject::disconnect(view, &SelectionView::finished, nullptr, nullptr);
         QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
         QTest::mouseMove(view, QPoint(300, 300));
         QCOMPARE(view->grab().toImage().pixelColor(200, 200), QColor(10, 200, 30));

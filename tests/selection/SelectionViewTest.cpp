@@ -34,9 +34,10 @@ struct Fixture {
         view = std::make_unique<SelectionView>(displaySize, backdrop);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        view->onFinish = [this](std::optional<QRectF> rect, bool cancelled) {
-            reports << Report{rect, cancelled};
-        };
+        QObject::connect(view.get(), &SelectionView::finished, view.get(),
+                         [this](std::optional<QRectF> rect, bool cancelled) {
+                             reports << Report{rect, cancelled};
+                         });
     }
     QImage picture() const { return view->grab().toImage(); }
 };
@@ -95,7 +96,6 @@ private slots:
 
     void dragCommitsTheRectangleInWidgetCoordinates() {
         Fixture f;
-        QTest::ignoreMessage(QtDebugMsg, "mouseDown at (100,100)");
         QTest::mousePress(f.view.get(), Qt::LeftButton, {}, QPoint(100, 100));
         QCOMPARE(f.view->dragStart().value_or(QPointF(-1, -1)), QPointF(100, 100));
         QCOMPARE(f.view->selection().value_or(QRectF()), QRectF(100, 100, 0, 0));
@@ -105,7 +105,6 @@ private slots:
         QCOMPARE(f.view->pointer().value_or(QPointF(-1, -1)), QPointF(400, 300));
         QCOMPARE(f.view->layout().label, QStringLiteral("300 × 200"));
         QVERIFY(f.reports.isEmpty());
-        QTest::ignoreMessage(QtInfoMsg, "mouseUp committing rect=QRectF(100,100 300x200)");
         QTest::mouseRelease(f.view.get(), Qt::LeftButton, {}, QPoint(400, 300));
         QCOMPARE(f.reports, (QList<Report>{Report{QRectF(100, 100, 300, 200), false}}));
         QVERIFY(!f.view->dragStart());
@@ -136,14 +135,12 @@ private slots:
         // No border and no badge while the rectangle has no area.
         QVERIFY(!f.view->layout().border);
         QVERIFY(!f.view->layout().badge);
-        QTest::ignoreMessage(QtInfoMsg, "mouseUp with empty selection — cancelling");
         QTest::mouseRelease(f.view.get(), Qt::LeftButton, {}, to);
         QCOMPARE(f.reports, (QList<Report>{Report{std::nullopt, true}}));
     }
 
     void rightClickCancelsInAnyState() {
         Fixture f;
-        QTest::ignoreMessage(QtInfoMsg, "rightMouseDown — cancelling");
         QTest::mouseClick(f.view.get(), Qt::RightButton, {}, QPoint(10, 10));
         QCOMPARE(f.reports, (QList<Report>{Report{std::nullopt, true}}));
 

@@ -134,14 +134,15 @@ private:
         controller = std::make_unique<ScreenSelectionController>(
             *hotkeys, cursor, capture, &platform::x11::compositorRunning, DisplaySource::screens(),
             throughQt ? nullptr : &surfaces);
-        controller->onSelection = [this](const QRectF& rect) {
+        ScreenSelectionController* c = controller.get();
+        QObject::connect(c, &ScreenSelectionController::selected, c, [this](const QRectF& rect) {
             record();
             selections << rect;
-        };
-        controller->onCancel = [this] {
+        });
+        QObject::connect(c, &ScreenSelectionController::cancelled, c, [this] {
             record();
             ++cancels;
-        };
+        });
         controller->begin();
         const QList<SelectionWindow*> windows = controller->overlayWindows();
         QCOMPARE(windows.size(), QGuiApplication::screens().size());
