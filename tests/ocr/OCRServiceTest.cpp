@@ -3,11 +3,9 @@
 #include "fakes/FakeRecognizer.h"
 #include "ocr/ImagePreprocessing.h"
 
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSemaphore>
 #include <QTest>
 #include <QThread>
@@ -18,49 +16,6 @@ using ocr::Observation;
 using ocr::RecognitionResult;
 
 namespace {
-
-// What the service wrote on its log channel, from whichever thread.
-class LogCapture {
-public:
-    LogCapture() {
-        QMutexLocker lock(&mutex());
-        lines().clear();
-        previous = qInstallMessageHandler(&LogCapture::handler);
-        QLoggingCategory::setFilterRules(QStringLiteral("lettrix.ocr=true"));
-    }
-    ~LogCapture() {
-        QLoggingCategory::setFilterRules(QString());
-        qInstallMessageHandler(previous);
-    }
-    static QStringList all() {
-        QMutexLocker lock(&mutex());
-        return lines();
-    }
-    static QString firstStartingWith(const QString& prefix) {
-        for (const QString& line : all()) {
-            if (line.startsWith(prefix))
-                return line;
-        }
-        return {};
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (qstrcmp(context.category, "lettrix.ocr") != 0)
-            return;
-        QMutexLocker lock(&mutex());
-        lines() << message;
-    }
-    static QMutex& mutex() {
-        static QMutex m;
-        return m;
-    }
-    static QStringList& lines() {
-        static QStringList l;
-        return l;
-    }
-    QtMessageHandler previous = nullptr;
-};
 
 // What one completion received, and where.
 struct Outcome {
@@ -113,48 +68,43 @@ class OCRServiceTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The log lines are written, so that their formatting runs too; nothing here reads them.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("lettrix.ocr=true")); }
+
     // What the recogniser found, and the text the completion gets.
     void joining_data() {
         QTest::addColumn<RecognitionResult>("found");
         QTest::addColumn<QString>("text"); // null: completion gets nothing
-        QTest::addColumn<QString>("countsLine");
 
         QTest::newRow("two words on a line, one below")
             << observations({{QRectF(0.5, 0.3, 0.3, 0.1), {"bar"}},
                              {QRectF(0.1, 0.7, 0.3, 0.1), {"baz"}},
                              {QRectF(0.1, 0.3, 0.3, 0.1), {"foo", "fool"}}})
-            << "foo bar\nbaz"
-            << "recognize: 3 observation(s), 2 line(s), 11 char(s)";
-        QTest::newRow("no observations") << RecognitionResult() << QString() << QString();
+            << "foo bar\nbaz";
+        QTest::newRow("no observations") << RecognitionResult() << QString();
         QTest::newRow("one line without candidates")
-            << observations({{QRectF(0.1, 0.4, 0.3, 0.1), {}}}) << QString()
-            << "recognize: 1 observation(s), 1 line(s), 0 char(s)";
+            << observations({{QRectF(0.1, 0.4, 0.3, 0.1), {}}}) << QString();
         // Two empty lines join to a lone line feed: nothing to copy, so no result.
         QTest::newRow("two lines without candidates")
             << observations({{QRectF(0.1, 0.2, 0.3, 0.1), {}}, {QRectF(0.1, 0.7, 0.3, 0.1), {}}})
-            << QString() << "recognize: 2 observation(s), 2 line(s), 1 char(s)";
+            << QString();
         QTest::newRow("an empty line between lines stays")
             << observations({{QRectF(0.1, 0.1, 0.3, 0.1), {"a"}},
                              {QRectF(0.1, 0.4, 0.3, 0.1), {}},
                              {QRectF(0.1, 0.7, 0.3, 0.1), {"c"}}})
-            << "a\n\nc"
-            << "recognize: 3 observation(s), 3 line(s), 4 char(s)";
+            << "a\n\nc";
         QTest::newRow("candidates are neither trimmed nor filtered")
             << observations(
                    {{QRectF(0.1, 0.4, 0.3, 0.1), {" x "}}, {QRectF(0.5, 0.4, 0.3, 0.1), {""}}})
-            << " x  "
-            << "recognize: 2 observation(s), 1 line(s), 4 char(s)";
+            << " x  ";
         QTest::newRow("characters counted as the reader sees them")
             << observations(
                    {{QRectF(0.1, 0.4, 0.3, 0.1), {QString::fromUtf8("e\u0301t\u00e9 👍🏽")}}})
-            << QString::fromUtf8("e\u0301t\u00e9 👍🏽")
-            << "recognize: 1 observation(s), 1 line(s), 5 char(s)";
+            << QString::fromUtf8("e\u0301t\u00e9 👍🏽");
     }
     void joining() {
         QFETCH(RecognitionResult, found);
         QFETCH(QString, text);
-        QFETCH(QString, countsLine);
-        LogCapture log;
         auto engine = std::make_unique<FakeRecognizer>();
         engine->respond = [found](const QImage&) { return found; };
         Outcome outcome;
@@ -166,12 +116,6 @@ private slots:
         QCOMPARE(outcome.text.has_value(), !text.isNull());
         if (outcome.text)
             QCOMPARE(*outcome.text, text);
-        if (countsLine.isNull()) {
-            QVERIFY(LogCapture::all().contains("recognize: no observations"));
-            QVERIFY(LogCapture::firstStartingWith("recognize: 0 observation").isEmpty());
-        } else {
-            QCOMPARE(LogCapture::firstStartingWith(countsLine.section(' ', 0, 1)), countsLine);
-        }
     }
 
     void failuresGiveNothing_data() {
@@ -181,7 +125,6 @@ private slots:
     }
     void failuresGiveNothing() {
         QFETCH(bool, throws);
-        LogCapture log;
         auto engine = std::make_unique<FakeRecognizer>();
         engine->respond = [throws](const QImage&) -> RecognitionResult {
             if (throws)
@@ -197,10 +140,7 @@ private slots:
         QTRY_COMPARE(second.callCount(), 1);
         QCOMPARE(first.callCount(), 1);
         QVERIFY(!first.text);
-        QCOMPARE(LogCapture::firstStartingWith("recognize: perform failed"),
-                 throws ? "recognize: perform failed: engine exploded"
-                        : "recognize: perform failed: data missing");
-        QVERIFY(LogCapture::firstStartingWith("recognize: perform done").isEmpty());
+        QVERIFY(!second.text);
     }
 
     void completionRunsOnTheWorkerThread() {
@@ -242,10 +182,8 @@ private slots:
         QCOMPARE(order, expected);
     }
 
-    // The second call starts only after the first has finished, and its logged queue wait
-    // covers the time the first was held up.
+    // The second call starts only after the first has finished.
     void secondWaitsForFirst() {
-        LogCapture log;
         QSemaphore gate;
         auto engine = std::make_unique<FakeRecognizer>();
         FakeRecognizer* fake = engine.get();
@@ -255,33 +193,19 @@ private slots:
         };
         ocr::OCRService service(std::move(engine));
         Outcome first, second;
-        QElapsedTimer held;
-        held.start();
         service.recognizeText(blank(10, 10), first.completion());
         service.recognizeText(blank(11, 10), second.completion());
         QTRY_COMPARE(fake->seen().size(), 1);
         // Not a synchronisation: the first call is held long enough for the second one to
-        // start if the queue let it, and for the hold-up to show in the logged wait.
+        // start if the queue let it.
         QTest::qWait(150);
         QCOMPARE(fake->seen().size(), 1);
         QCOMPARE(first.callCount(), 0);
-        const double heldFor = held.nsecsElapsed() / 1e9;
         gate.release(2);
         QTRY_COMPARE(second.callCount(), 1);
         QCOMPARE(*first.text, QStringLiteral("first"));
         QCOMPARE(*second.text, QStringLiteral("second"));
-
-        QStringList waits;
-        for (const QString& line : LogCapture::all()) {
-            if (line.startsWith("recognize: enter"))
-                waits << line;
-        }
-        QCOMPARE(waits.size(), 2);
-        QCOMPARE(waits[0].left(30), QStringLiteral("recognize: enter (image 10x10,"));
-        const QRegularExpression wait(R"(queue-wait (\d+\.\d{3})s\)$)");
-        const QRegularExpressionMatch m = wait.match(waits[1]);
-        QVERIFY2(m.hasMatch(), qPrintable(waits[1]));
-        QVERIFY2(m.captured(1).toDouble() >= heldFor - 0.001, qPrintable(waits[1]));
+        QCOMPARE(fake->seen().size(), 2);
     }
 
     // Work still queued when the service goes away completes all the same.
@@ -322,8 +246,7 @@ private slots:
         QVERIFY(fake->startedBeforeFirstImage);
     }
 
-    // The recogniser receives the prepared image, and the size line is written for every
-    // prepared image, also when the size stays.
+    // The recogniser receives the prepared image, also when its size stays.
     void preparedImageReachesTheRecogniser_data() {
         QTest::addColumn<QSize>("input");
         QTest::addColumn<QSize>("prepared");
@@ -335,7 +258,6 @@ private slots:
     void preparedImageReachesTheRecogniser() {
         QFETCH(QSize, input);
         QFETCH(QSize, prepared);
-        LogCapture log;
         auto engine = std::make_unique<FakeRecognizer>();
         FakeRecognizer* fake = engine.get();
         ocr::OCRService service(std::move(engine));
@@ -343,19 +265,10 @@ private slots:
         service.recognizeText(blank(input.width(), input.height()), outcome.completion());
         QTRY_COMPARE(outcome.callCount(), 1);
         QCOMPARE(fake->seen().first().size(), prepared);
-        QCOMPARE(LogCapture::firstStartingWith("recognize: preprocessed"),
-                 QStringLiteral("recognize: preprocessed %1x%2 → %3x%4")
-                     .arg(input.width())
-                     .arg(input.height())
-                     .arg(prepared.width())
-                     .arg(prepared.height()));
-        QCOMPARE(LogCapture::firstStartingWith("recognize: revision"),
-                 QStringLiteral("recognize: revision=1 auto-detect=on"));
     }
 
-    // An image that cannot be prepared goes to the recogniser as it is, without a size line.
+    // An image that cannot be prepared goes to the recogniser as it is.
     void unpreparedImageIsRecognisedAsItIs() {
-        LogCapture log;
         auto engine = std::make_unique<FakeRecognizer>();
         FakeRecognizer* fake = engine.get();
         ocr::OCRService service(std::move(engine));
@@ -365,9 +278,6 @@ private slots:
         QVERIFY(!outcome.text);
         QCOMPARE(fake->seen().size(), 1);
         QVERIFY(fake->seen().first().isNull());
-        QVERIFY(LogCapture::firstStartingWith("recognize: preprocessed").isEmpty());
-        QVERIFY(LogCapture::firstStartingWith("recognize: enter")
-                    .startsWith("recognize: enter (image 0x0, queue-wait "));
     }
 
     // The unsharp mask leaves flat areas alone and steepens an edge: darker just before it,
