@@ -183,7 +183,8 @@ struct Scene {
             std::printf("text board did not start\n");
             return false;
         }
-        if (!app.start() || app.waitFor(QRegularExpression("warm-up done")) < 0) {
+        if (!app.start() ||
+            app.waitFor(LettrixProcess::line("lettrix.ocr", LogContract::WarmUpDone)) < 0) {
             std::printf("lettrix did not warm up\n");
             return false;
         }
@@ -249,7 +250,7 @@ void startup(int runs) {
             LettrixProcess::line("lettrix.hotkey", LogContract::RegisteredShortcut), 0, 20000);
         if (line >= 0 && app.lineTime(line) >= 0)
             toShortcut << double(app.lineTime(line) - started);
-        app.waitFor(QRegularExpression("warm-up done"), 0, 20000);
+        app.waitFor(LettrixProcess::line("lettrix.ocr", LogContract::WarmUpDone), 0, 20000);
         app.stop();
     }
     std::printf("\nStart to a registered shortcut, %d launches (ms)\n", runs);

@@ -5,6 +5,9 @@
 // channels. They are a contract. The code that writes a line and the drivers that
 // wait for it both take its text from here, so that neither can change it alone.
 // Each text starts its line; some lines carry more after it (the shortcut, a size).
+// Two shell scripts cannot include this file and spell their line out:
+// tests/install/installed-app.sh (WarmUpDone) and scripts/readme-shots
+// (RegisteredShortcut).
 namespace LogContract {
 
 // lettrix.app
@@ -21,6 +24,9 @@ inline constexpr char InstallingShortcut[] = "installing shortcut";
 inline constexpr char RegisteredShortcut[] = "registered shortcut";
 inline constexpr char ShortcutRefused[] = "could not register";
 inline constexpr char ShortcutPressed[] = "pressed";
+
+// lettrix.ocr, followed by the time it took
+inline constexpr char WarmUpDone[] = "warm-up done";
 
 // lettrix.banner
 inline constexpr char BannerShown[] = "show";

@@ -1,6 +1,7 @@
 #include "OCRService.h"
 
 #include "common/Log.h"
+#include "common/LogContract.h"
 #include "common/LogFormat.h"
 #include "ocr/ImagePreprocessing.h"
 #include "ocr/ReadText.h"
@@ -72,7 +73,7 @@ void OCRService::warmUp() {
             qCWarning(Log::ocr, "warm-up failed: unknown error");
             return;
         }
-        qCDebug(Log::ocr, "warm-up done in %ss", seconds(now() - start).constData());
+        qCDebug(Log::ocr, "%s in %ss", LogContract::WarmUpDone, seconds(now() - start).constData());
     });
 }
 

@@ -62,7 +62,8 @@ pid=$(cat "$home/run/lettrix.lock" 2>/dev/null || true)
 [[ $(readlink "/proc/$pid/exe") == "$prefix/bin/lettrix" ]] || fail "runs $(readlink "/proc/$pid/exe")"
 
 # The engine runs on the recognition thread: once it has warmed up, no thread but the
-# main one carries the program's name (an OpenMP runtime's workers would).
+# main one carries the program's name (an OpenMP runtime's workers would). The line is
+# LogContract::WarmUpDone.
 for _ in $(seq 1 400); do
   grep -q "warm-up done" "$log" && break
   sleep 0.05
