@@ -7,15 +7,62 @@ namespace ocr::linetext {
 
 namespace {
 
-char32_t first(const QString& text) {
-    return text.isEmpty() ? 0 : QStringView(text).toUcs4().value(0);
+char32_t first(const QList<uint>& text) {
+    return text.isEmpty() ? 0 : text.first();
 }
 
-char32_t last(const QString& text) {
-    if (text.isEmpty())
+char32_t last(const QList<uint>& text) {
+    return text.isEmpty() ? 0 : text.last();
+}
+
+bool isCurlyQuote(char32_t c) {
+    return c >= 0x2018 && c <= 0x201F;
+}
+
+// The full-width form of an ASCII mark that Chinese and Japanese write full width, when it
+// stands beside their text: a closing mark after it, an opening one before it. The
+// Chinese and Japanese models read those marks as ASCII, and a person copying Chinese
+// expects the marks shown. 0 when c stays.
+char32_t fullWidth(char32_t c, char32_t before, char32_t after) {
+    switch (c) {
+    case '(':
+        return writtenWithoutSpaces(after) ? 0xFF08 : 0;
+    case ')':
+    case ':':
+    case ';':
+    case ',':
+    case '?':
+    case '!':
+        return writtenWithoutSpaces(before) ? 0xFF01 + (c - '!') : 0;
+    default:
         return 0;
-    const QList<uint> ucs4 = QStringView(text).right(2).toUcs4();
-    return ucs4.isEmpty() ? 0 : ucs4.last();
+    }
+}
+
+// The words' characters, marks beside Chinese or Japanese made full width; neighbours are
+// looked for across words, since the engine often splits a mark from its text.
+std::vector<QList<uint>> widened(const std::vector<Word>& words) {
+    std::vector<QList<uint>> texts;
+    for (const Word& word : words) {
+        if (!word.text.isEmpty())
+            texts.push_back(QStringView(word.text).toUcs4());
+    }
+    for (std::size_t w = 0; w < texts.size(); ++w) {
+        for (qsizetype i = 0; i < texts[w].size(); ++i) {
+            const char32_t before = i > 0 ? texts[w][i - 1] : w > 0 ? last(texts[w - 1]) : 0;
+            const char32_t after = i + 1 < texts[w].size() ? texts[w][i + 1]
+                                   : w + 1 < texts.size()  ? first(texts[w + 1])
+                                                           : 0;
+            if (const char32_t wide = fullWidth(texts[w][i], before, after))
+                texts[w][i] = wide;
+        }
+    }
+    return texts;
+}
+
+bool joinsWithoutSpace(char32_t before, char32_t after) {
+    const bool left = writtenWithoutSpaces(before), right = writtenWithoutSpaces(after);
+    return (left && right) || (left && isCurlyQuote(after)) || (isCurlyQuote(before) && right);
 }
 
 } // namespace
@@ -35,16 +82,18 @@ bool writtenWithoutSpaces(char32_t c) {
 }
 
 QString join(const std::vector<Word>& words) {
-    QString line;
+    const std::vector<QList<uint>> texts = widened(words);
+    QList<uint> line;
+    std::size_t w = 0;
     for (const Word& word : words) {
         if (word.text.isEmpty())
             continue;
-        if (!line.isEmpty() && word.gapBefore &&
-            !(writtenWithoutSpaces(last(line)) && writtenWithoutSpaces(first(word.text))))
-            line += QLatin1Char(' ');
-        line += word.text;
+        const QList<uint>& text = texts[w++];
+        if (!line.isEmpty() && word.gapBefore && !joinsWithoutSpace(last(line), first(text)))
+            line.append(' ');
+        line.append(text);
     }
-    return line;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(line.constData()), line.size());
 }
 
 } // namespace ocr::linetext

@@ -17,7 +17,9 @@ bool writtenWithoutSpaces(char32_t c);
 
 // The words joined by single spaces, except where the engine saw no gap, or where the
 // characters on both sides of the join belong to scripts written without spaces (a gap
-// there is the room inside a wide punctuation mark, not a space of the source).
+// there is the room inside a wide punctuation mark, not a space of the source). Beside
+// Chinese or Japanese, the ASCII marks the engine reads for full-width ones (：，？！；（）)
+// become the full-width marks again, and curly quotes join without a space.
 QString join(const std::vector<Word>& words);
 
 } // namespace ocr::linetext

@@ -11,7 +11,7 @@ class LineTextTest : public QObject {
 
 private slots:
     // Spaces go where the engine saw a gap, but never between characters of scripts
-    // written without spaces.
+    // written without spaces; marks beside Chinese and Japanese are full width.
     void join_data() {
         QTest::addColumn<std::vector<Word>>("words");
         QTest::addColumn<QString>("line");
@@ -31,6 +31,30 @@ private slots:
             << std::vector<Word>{{"화면에", true}, {"보이는", true}} << "화면에 보이는";
         QTest::newRow("empty words are dropped")
             << std::vector<Word>{{"", true}, {"a", true}, {"", true}, {"b", true}} << "a b";
+        // The Chinese and Japanese models read full-width marks as ASCII ones.
+        QTest::newRow("Chinese colon and comma")
+            << std::vector<Word>{{"注意:", true}, {"文件已保存,", true}, {"请勿关闭。", true}}
+            << "注意：文件已保存，请勿关闭。";
+        QTest::newRow("Chinese brackets and question mark, split from their text")
+            << std::vector<Word>{{"(", true},
+                                 {"共三页", false},
+                                 {")", false},
+                                 {"下一步", true},
+                                 {"?", true}}
+            << "（共三页）下一步？";
+        QTest::newRow("curly quotes after a Chinese colon")
+            << std::vector<Word>{{"他说:", true}, {"“明天见。”", true}} << "他说：“明天见。”";
+        QTest::newRow("Japanese exclamation and semicolon")
+            << std::vector<Word>{{"保存しました!", true}, {"次へ;", true}}
+            << "保存しました！次へ；";
+        QTest::newRow("ASCII marks beside Latin letters and digits stay")
+            << std::vector<Word>{{"文件", true}, {"(3)", true}, {"Note:", true}, {"12:30", true}}
+            << "文件 (3) Note: 12:30";
+        QTest::newRow("Korean keeps ASCII marks")
+            << std::vector<Word>{{"저장할까요?", true}, {"(예)", true}} << "저장할까요? (예)";
+        QTest::newRow("English quotes keep their spaces")
+            << std::vector<Word>{{"Click", true}, {"“Save”", true}, {"now", true}}
+            << "Click “Save” now";
     }
     void join() {
         QFETCH(std::vector<Word>, words);
