@@ -140,14 +140,6 @@ bool isProse(const Line& line) {
     return line.words.size() >= 3 && letters >= 6 * others;
 }
 
-bool looksForeign(const Line& line) {
-    return line.characters >= kMinCharacters && line.confidence < kForeign;
-}
-
-bool isDoubtful(const Line& line) {
-    return line.characters >= kMinCharacters && line.confidence < kDoubtful;
-}
-
 double verticalOverlap(const cv::Rect& a, const cv::Rect& b) {
     const int overlap = std::min(a.br().y, b.br().y) - std::max(a.y, b.y);
     return b.height > 0 ? double(std::max(0, overlap)) / b.height : 0;

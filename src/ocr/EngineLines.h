@@ -72,8 +72,6 @@ QString textOf(const std::vector<Line>& lines);
 
 // Words of letters, as in running text rather than code or a terminal.
 bool isProse(const Line& line);
-bool looksForeign(const Line& line);
-bool isDoubtful(const Line& line);
 
 // How much of b's height a overlaps.
 double verticalOverlap(const cv::Rect& a, const cv::Rect& b);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <opencv2/imgproc.hpp>
+#include <optional>
 
 namespace ocr::bands {
 
@@ -90,11 +91,21 @@ int sampleCut(const std::vector<cv::Range>& rows) {
     return (rows[0].end + rows[1].start) / 2;
 }
 
-bool looksLikeSquareScript(const cv::Mat& page, const cv::Range& row) {
+namespace {
+
+// How the glyphs of a row stand in it: the median height of its glyph cells (columns of
+// ink between blank ones) as a share of the row's, and the ink runs met going down a
+// column, on average over the inked columns. Nothing for a row too small to tell.
+struct Cells {
+    double medianHeight = 0;
+    double runsPerColumn = 0;
+};
+
+std::optional<Cells> cellsOf(const cv::Mat& page, const cv::Range& row) {
     const int height = row.size();
     // Too few pixels to see strokes in.
     if (page.empty() || height < 8)
-        return false;
+        return std::nullopt;
     const cv::Mat ink = inkOf(page, row);
     std::vector<double> cellHeights;
     long runs = 0, inkedColumns = 0;
@@ -129,10 +140,22 @@ bool looksLikeSquareScript(const cv::Mat& page, const cv::Range& row) {
         }
     }
     if (cellHeights.size() < 2 || inkedColumns == 0)
-        return false;
+        return std::nullopt;
     const auto middle = cellHeights.begin() + std::ptrdiff_t(cellHeights.size() / 2);
     std::nth_element(cellHeights.begin(), middle, cellHeights.end());
-    return *middle >= kFullHeight && double(runs) / double(inkedColumns) >= kManyStrokes;
+    return Cells{*middle, double(runs) / double(inkedColumns)};
+}
+
+} // namespace
+
+bool looksLikeSquareScript(const cv::Mat& page, const cv::Range& row) {
+    const std::optional<Cells> cells = cellsOf(page, row);
+    return cells && cells->medianHeight >= kFullHeight && cells->runsPerColumn >= kManyStrokes;
+}
+
+bool fillsRowHeight(const cv::Mat& page, const cv::Range& row) {
+    const std::optional<Cells> cells = cellsOf(page, row);
+    return cells && cells->medianHeight >= kFullHeight;
 }
 
 bool looksLikeHangul(const cv::Mat& page, const cv::Range& row) {

@@ -21,6 +21,10 @@ int sampleCut(const std::vector<cv::Range>& rows);
 // digits fill the height too, but with few strokes).
 bool looksLikeSquareScript(const cv::Mat& page, const cv::Range& row);
 
+// Whether the glyphs of row of page stand as tall as the row, as Chinese, Japanese (kana
+// too) and Korean do, and capitals and digits: no x-height.
+bool fillsRowHeight(const cv::Mat& page, const cv::Range& row);
+
 // Whether a row that looks square (above) looks like Korean: Hangul builds each syllable of
 // letters standing apart, its vowels long bars of their own (ㅣ ㅏ ㅓ beside a consonant, ㅡ ㅗ ㅜ
 // beneath one), and encloses few holes; Han characters join their strokes and enclose many.

@@ -3,19 +3,22 @@
 #include "common/Log.h"
 #include "ocr/GrayImage.h"
 #include "ocr/ImagePreprocessing.h"
+#include "ocr/LineScriptChoice.h"
+#include "ocr/LocaleLanguages.h"
 #include "ocr/PageBands.h"
 #include "ocr/Scripts.h"
 #include "ocr/TesseractModels.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <algorithm>
+#include <map>
 #include <tesseract/baseapi.h>
 
 namespace ocr {
 
 namespace {
 
-using engine::kBetterBy;
 using engine::kForeign;
 using engine::Line;
 using engine::Text;
@@ -38,10 +41,8 @@ constexpr int kPieceRowHeights = 10;
 // user's languages lack: English reads German at 80-93 and French at 83-94 (about 87 and
 // 91 over a paragraph), clean English at 95-97.
 constexpr double kSure = 94;
-// The model of every language written in Latin letters, which reads the accented letters
-// of all of them (Debian's tesseract-ocr-script-latn); without it, the Latin-script
-// languages whose own models are tried instead.
-const QString kAllLatin = QStringLiteral("Latin");
+// Without the model of every Latin-script language, the Latin-script languages whose own
+// models are tried instead.
 const QStringList kAccented = {QStringLiteral("deu"), QStringLiteral("fra")};
 
 } // namespace
@@ -72,7 +73,7 @@ RecognitionResult PageRecognition::run() {
     }
     applyModel();
     readRest();
-    reReadForeignLines();
+    chooseLineScripts();
     reReadAccentedProse();
     result.observations = observations();
     qCDebug(Log::ocr, "engine: %zu line(s) with %s%s, %d panel(s) turned over",
@@ -214,49 +215,24 @@ void PageRecognition::readRest() {
                  std::make_move_iterator(rest.end()));
 }
 
-// Lines that still make no sense (a Russian paragraph in an English window, say) are read
-// again with the model for their script, word by word the more confident reading. Once
-// some do, so are the lines read without full confidence around them: a line of the same
-// paragraph may have come out at a little above kForeign.
-void PageRecognition::reReadForeignLines() {
-    cv::Rect foreign;
-    std::vector<Line> doubtful;
-    int unsureCharacters = 0;
-    for (const Line& line : lines) {
+// Lines the page's model read unsurely or outside its script are read again by the models
+// of the scripts they look like, line by line.
+void PageRecognition::chooseLineScripts() {
+    for (const Line& line : lines)
         characters += line.characters;
-        if (engine::looksForeign(line))
-            unsureCharacters += line.characters;
-        if (engine::isDoubtful(line)) {
-            foreign = foreign.area() > 0 ? (foreign | line.box) : line.box;
-            doubtful.push_back(line);
-        }
+    const QString chinese = scripts::isChinese(current) ? current
+                            : languages::writesTraditionalChinese(QLocale::system())
+                                ? QStringLiteral("chi_tra")
+                                : QStringLiteral("chi_sim");
+    LineScriptChoice(reader, models, padded, page.content, rows, page.background)
+        .choose(lines, home, chinese);
+    std::map<QString, int> read;
+    for (const Line& line : lines)
+        ++read[line.model];
+    for (const auto& [model, count] : read) {
+        if (2 * count > int(lines.size()))
+            current = model;
     }
-    // A line or two of code or terminal output the user's languages are unsure of is not
-    // worth a script detection; a paragraph is.
-    if (unsureCharacters == 0 || unsureCharacters * 5 < characters)
-        return;
-    const cv::Rect region =
-        whole & cv::Rect(0, foreign.y - kMargin, padded.cols, foreign.height + 2 * kMargin);
-    Text other{current, doubtful};
-    if (!reader.readInOtherScript(region, other))
-        return;
-    for (Line& line : other.lines)
-        line.model = other.model;
-    int replaced = 0;
-    for (Line& line : lines) {
-        if (!engine::isDoubtful(line))
-            continue;
-        for (const Line& better : other.lines) {
-            if (engine::verticalOverlap(better.box, line.box) > 0.5 &&
-                better.confidence >= line.confidence + kBetterBy) {
-                line = engine::merged(line, better);
-                ++replaced;
-                break;
-            }
-        }
-    }
-    if (2 * replaced > int(lines.size()))
-        current = other.model;
 }
 
 // Accented Latin letters: prose the user's languages read without full confidence is read
@@ -286,7 +262,7 @@ void PageRecognition::reReadAccentedProse() {
     if (proseCharacters * 2 < characters || proseWeighted >= kSure * proseCharacters ||
         prose.area() <= 0)
         return;
-    QString name = kAllLatin;
+    QString name = scripts::kAllLatin;
     tesseract::TessBaseAPI* other = models.model(name);
     if (!other && !accented.isEmpty()) {
         name = accented.join('+');

@@ -40,7 +40,7 @@ private:
     void applyModel();
     void continueRow();
     void readRest();
-    void reReadForeignLines();
+    void chooseLineScripts();
     void reReadAccentedProse();
     std::vector<Observation> observations() const;
 

@@ -9,7 +9,9 @@ QStringList modelsFor(const QString& script, bool traditionalFirst) {
         return traditionalFirst ? QStringList{"chi_tra", "chi_sim"}
                                 : QStringList{"chi_sim", "chi_tra"};
     }
-    if (script == QLatin1String("Japanese"))
+    // Kana alone, as in a menu of katakana words, is named for its syllabary.
+    if (script == QLatin1String("Japanese") || script == QLatin1String("Katakana") ||
+        script == QLatin1String("Hiragana"))
         return {QStringLiteral("jpn")};
     if (script == QLatin1String("Korean") || script == QLatin1String("Hangul"))
         return {QStringLiteral("kor")};
@@ -34,10 +36,10 @@ bool ownScript(const QString& model, QChar::Script script) {
 
 } // namespace
 
-bool inOwnScript(const QString& model, const QString& text) {
+bool inOwnScript(const QString& model, const QString& text, Kana kana) {
     // Han and kana characters count one each, as a word of other scripts does: "请打开
     // Settings 窗口" is Chinese.
-    int units = 0, own = 0, kana = 0;
+    int units = 0, own = 0, kanaCount = 0;
     QChar::Script previous = QChar::Script_Unknown;
     for (const char32_t c : text.toUcs4()) {
         if (!QChar::isLetter(c)) {
@@ -46,7 +48,7 @@ bool inOwnScript(const QString& model, const QString& text) {
         }
         const QChar::Script script = QChar::script(c);
         const bool isKana = script == QChar::Script_Hiragana || script == QChar::Script_Katakana;
-        kana += isKana ? 1 : 0;
+        kanaCount += isKana ? 1 : 0;
         const bool eachCounts = script == QChar::Script_Han || isKana;
         if (eachCounts || script != previous) {
             ++units;
@@ -54,13 +56,19 @@ bool inOwnScript(const QString& model, const QString& text) {
         }
         previous = script;
     }
-    if (model == QLatin1String("jpn") && kana == 0)
+    if (model == QLatin1String("jpn") && kana == Kana::Needed && kanaCount == 0)
         return false;
     return units > 0 && 2 * own >= units;
 }
 
 bool isChinese(const QString& model) {
     return model.startsWith(QLatin1String("chi_"));
+}
+
+bool readsLatin(const QString& model) {
+    static const QStringList others{QStringLiteral("rus"), QStringLiteral("jpn"),
+                                    QStringLiteral("kor")};
+    return !others.contains(model) && !isChinese(model);
 }
 
 } // namespace ocr::scripts
