@@ -2,10 +2,11 @@
 // exactly and the time per region, for lettrix-ocr and for the tesseract command line run
 // the same way on the same images (one process per image, its start included). Run by hand.
 //
-//   bench_devset [--write DIR] [--only TEXT] [--runs N] [--no-tesseract] [--show]
+//   bench_devset [--write DIR] [--only TEXT] [--runs N] [--no-tesseract] [--show] [--tool PATH]
 //
 // --write keeps the images, their truth (.txt) and lettrix-ocr's text (.lettrix.txt) in DIR;
-// --show prints lettrix-ocr's text of every screen it did not read exactly.
+// --show prints lettrix-ocr's text of every screen it did not read exactly; --tool measures
+// another build of lettrix-ocr (an older one, to compare) in place of this build's.
 
 #include "devset/Screens.h"
 #include "measure/EditDistance.h"
@@ -27,6 +28,7 @@ struct Options {
     int runs = 1;
     bool tesseract = true;
     bool show = false;
+    QString tool = QStringLiteral(LETTRIX_OCR_TOOL);
 };
 
 Options parse(const QStringList& args) {
@@ -43,6 +45,8 @@ Options parse(const QStringList& args) {
             o.tesseract = false;
         else if (args[i] == "--show")
             o.show = true;
+        else if (args[i] == "--tool")
+            o.tool = next, ++i;
     }
     return o;
 }
@@ -174,7 +178,7 @@ int main(int argc, char** argv) {
         std::vector<double> mine, theirs;
         Run a, b;
         for (int i = 0; i < o.runs; ++i) {
-            a = run(LETTRIX_OCR_TOOL, {file}, ours);
+            a = run(o.tool, {file}, ours);
             mine.push_back(a.seconds);
             if (o.tesseract) {
                 b = run("tesseract", {file, "-", "--psm", "6"}, single);

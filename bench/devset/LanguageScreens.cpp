@@ -104,6 +104,12 @@ std::vector<Screen> mixedScriptScreens() {
     screens.push_back(lines("mixed-kor-eng", "mixed",
                             {"Downloads", "파일을 다운로드하고 있습니다", "3 of 5 files complete"},
                             15, 1, false));
+    screens.push_back(lines("mixed-chi-eng", "mixed",
+                            {"下载管理", "Downloads folder is almost full", "清理旧文件以释放空间"},
+                            15, 1, false, "Noto Sans CJK SC"));
+    screens.push_back(lines("mixed-menu-eng-jpn", "mixed",
+                            {"Open", "開く", "Save as", "名前を付けて保存", "Print", "印刷"}, 14, 1,
+                            true));
     return screens;
 }
 
@@ -123,5 +129,24 @@ std::vector<Screen> kanaScreens() {
     screens.push_back(lines("kana-toolbar", "kana",
                             {"コピー", "ペースト", "キャンセル", "アップデートを確認"}, 13, 1,
                             false));
+    screens.push_back(lines("kana-dialog", "kana",
+                            {"ファイルを開く", "最近使ったファイル", "ダウンロード", "デスクトップ",
+                             "すべてのファイル", "キャンセル"},
+                            15, 1, false, "Noto Sans CJK JP"));
+    screens.push_back(lines("kana-tabs-dark@2x", "kana",
+                            {"一般", "アカウント", "通知", "プライバシー", "詳細設定"}, 13, 2, true,
+                            "Noto Sans CJK JP"));
+    return screens;
+}
+
+std::vector<Screen> cjkPunctuationScreens() {
+    std::vector<Screen> screens;
+    screens.push_back(lines(
+        "cjk-punctuation-jpn", "furniture-cjk",
+        {"注意：ファイルは保存されました。", "「設定」を開いてください。", "（全三ページ）次へ？"},
+        16, 1, false, "Noto Sans CJK JP"));
+    screens.push_back(lines("cjk-punctuation-sim-dark", "furniture-cjk",
+                            {"提示：请选择一个文件！", "文件名（不含扩展名）；", "确定要删除吗？"},
+                            15, 1, true, "Noto Sans CJK SC"));
     return screens;
 }
