@@ -1,5 +1,6 @@
 #include "KeyboardLayout.h"
 
+#include "platform/KeyPositions.h"
 #include "platform/XkbKeymapLayout.h"
 
 namespace platform {
@@ -18,6 +19,12 @@ const KeyboardLayout* keyboardLayout() {
 
 void setKeyboardLayout(std::shared_ptr<const KeyboardLayout> layout) {
     current() = std::move(layout);
+}
+
+QString keySymbolName(std::uint32_t position) {
+    const KeyboardLayout* layout = keyboardLayout();
+    const std::optional<std::uint32_t> evdev = KeyPositions::evdevFor(position);
+    return layout && evdev ? layout->keySymbolName(*evdev) : QString();
 }
 
 } // namespace platform

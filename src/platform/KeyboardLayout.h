@@ -15,6 +15,10 @@ public:
     // keys), in the first layout group that types ASCII letters, so that a Cyrillic or
     // Greek layout still names keys in Latin. Empty when it types nothing printable.
     virtual QString keyText(std::uint32_t evdev) const = 0;
+    // The XKB name of the key's first symbol in that same group ("9", "a", "F1",
+    // "Return", "minus"), the name desktops write key bindings with. Empty when the key
+    // has no symbol.
+    virtual QString keySymbolName(std::uint32_t evdev) const = 0;
 };
 
 // The layout keys are named by: the one the desktop backend (or a test) installed, or
@@ -23,5 +27,9 @@ public:
 // keymap compiles. Main thread only.
 const KeyboardLayout* keyboardLayout();
 void setKeyboardLayout(std::shared_ptr<const KeyboardLayout> layout);
+
+// The XKB symbol name of the key at a key position (KeyPositions.h) in the layout keys
+// are named by; empty when there is none.
+QString keySymbolName(std::uint32_t position);
 
 } // namespace platform

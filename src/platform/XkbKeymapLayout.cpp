@@ -1,6 +1,7 @@
 #include "XkbKeymapLayout.h"
 
 #include <QSet>
+#include <algorithm>
 #include <xkbcommon/xkbcommon.h>
 
 namespace platform {
@@ -136,12 +137,19 @@ std::unique_ptr<XkbKeymapLayout> XkbKeymapLayout::systemDefault() {
     return std::make_unique<XkbKeymapLayout>(keymap);
 }
 
-QString XkbKeymapLayout::keyText(std::uint32_t evdev) const {
+std::uint32_t XkbKeymapLayout::keycodeFor(std::uint32_t evdev) const {
     if (evdev > 0xFFFF - EvdevOffset)
-        return {};
+        return 0;
     const xkb_keycode_t key = evdev + EvdevOffset;
     if (key < xkb_keymap_min_keycode(keymap) || key > xkb_keymap_max_keycode(keymap) ||
         xkb_keymap_num_layouts_for_key(keymap, key) == 0)
+        return 0;
+    return key;
+}
+
+QString XkbKeymapLayout::keyText(std::uint32_t evdev) const {
+    const xkb_keycode_t key = keycodeFor(evdev);
+    if (key == 0)
         return {};
     const xkb_layout_index_t group = groupFor(keymap, key, namingGroup);
     bool keypad = false;
@@ -150,6 +158,20 @@ QString XkbKeymapLayout::keyText(std::uint32_t evdev) const {
     if (text.isEmpty() && keypad)
         return levelText(keymap, key, group, 1);
     return text;
+}
+
+QString XkbKeymapLayout::keySymbolName(std::uint32_t evdev) const {
+    const xkb_keycode_t key = keycodeFor(evdev);
+    if (key == 0)
+        return {};
+    const xkb_keysym_t* syms = nullptr;
+    if (xkb_keymap_key_get_syms_by_level(keymap, key, groupFor(keymap, key, namingGroup), 0,
+                                         &syms) < 1)
+        return {};
+    char name[64];
+    const int length = xkb_keysym_get_name(syms[0], name, sizeof name);
+    return length > 0 ? QString::fromLatin1(name, std::min<int>(length, sizeof name - 1))
+                      : QString();
 }
 
 } // namespace platform

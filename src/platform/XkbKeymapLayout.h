@@ -27,11 +27,15 @@ public:
     static std::unique_ptr<XkbKeymapLayout> systemDefault();
 
     QString keyText(std::uint32_t evdev) const override;
+    QString keySymbolName(std::uint32_t evdev) const override;
 
     // The layout group keys are named from (see KeyboardLayout::keyText).
     unsigned group() const { return namingGroup; }
 
 private:
+    // The key's keycode in this keymap, or 0 when the keymap has no such key.
+    std::uint32_t keycodeFor(std::uint32_t evdev) const;
+
     xkb_keymap* keymap;
     unsigned namingGroup = 0;
 };

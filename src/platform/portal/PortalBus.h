@@ -10,6 +10,9 @@ inline constexpr QLatin1StringView kPath{"/org/freedesktop/portal/desktop"};
 inline constexpr QLatin1StringView kRequestInterface{"org.freedesktop.portal.Request"};
 inline constexpr QLatin1StringView kScreenshotInterface{"org.freedesktop.portal.Screenshot"};
 inline constexpr QLatin1StringView kRegistryInterface{"org.freedesktop.host.portal.Registry"};
+inline constexpr QLatin1StringView kGlobalShortcutsInterface{
+    "org.freedesktop.portal.GlobalShortcuts"};
+inline constexpr QLatin1StringView kPropertiesInterface{"org.freedesktop.DBus.Properties"};
 
 inline constexpr QLatin1StringView kStoreService{"org.freedesktop.impl.portal.PermissionStore"};
 inline constexpr QLatin1StringView kStorePath{"/org/freedesktop/impl/portal/PermissionStore"};

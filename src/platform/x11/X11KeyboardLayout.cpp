@@ -34,6 +34,11 @@ QString X11KeyboardLayout::keyText(std::uint32_t evdev) const {
     return layout ? layout->keyText(evdev) : QString();
 }
 
+QString X11KeyboardLayout::keySymbolName(std::uint32_t evdev) const {
+    const XkbKeymapLayout* layout = current();
+    return layout ? layout->keySymbolName(evdev) : QString();
+}
+
 const XkbKeymapLayout* X11KeyboardLayout::current() const {
     if (cached || !xkbReady)
         return cached.get();

@@ -21,6 +21,7 @@ public:
     ~X11KeyboardLayout() override;
 
     QString keyText(std::uint32_t evdev) const override;
+    QString keySymbolName(std::uint32_t evdev) const override;
 
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

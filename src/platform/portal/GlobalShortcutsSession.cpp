@@ -1,0 +1,242 @@
+#include "GlobalShortcutsSession.h"
+
+#include "common/Log.h"
+#include "platform/portal/PortalBus.h"
+#include "platform/portal/PortalHostRegistry.h"
+#include "platform/portal/PortalRequest.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QList>
+#include <QPair>
+
+namespace platform {
+
+namespace {
+
+// The portal's list of shortcuts: an id and the shortcut's properties.
+using Shortcut = QPair<QString, QVariantMap>;
+using Shortcuts = QList<Shortcut>;
+
+const QString kDescription = QStringLiteral("Capture Text");
+
+Shortcuts shortcutsFrom(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>())
+        return qdbus_cast<Shortcuts>(value.value<QDBusArgument>());
+    return value.value<Shortcuts>();
+}
+
+// An object path the portal may send as a string, as it does for session handles.
+QString pathFrom(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    return value.toString();
+}
+
+bool meansAbsent(const QDBusError& error) {
+    switch (error.type()) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::NoServer:
+    case QDBusError::Disconnected:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownMethod:
+    case QDBusError::UnknownObject:
+    case QDBusError::UnknownProperty:
+    case QDBusError::InvalidArgs: // the properties of an interface the portal lacks
+        return true;
+    default:
+        return false;
+    }
+}
+
+const char* describe(GlobalShortcutsSession::State state) {
+    using State = GlobalShortcutsSession::State;
+    switch (state) {
+    case State::Idle:
+        return "idle";
+    case State::Asking:
+        return "asking";
+    case State::Bound:
+        return "bound";
+    case State::Declined:
+        return "declined by the user";
+    case State::Refused:
+        return "refused";
+    case State::Absent:
+        return "no shortcuts portal";
+    }
+    return "?";
+}
+
+} // namespace
+
+GlobalShortcutsSession::GlobalShortcutsSession(QDBusConnection bus,
+                                               std::shared_ptr<PortalHostRegistry> registry,
+                                               QObject* parent)
+    : QObject(parent), bus(bus), registry(std::move(registry)) {
+    qDBusRegisterMetaType<Shortcut>();
+    qDBusRegisterMetaType<Shortcuts>();
+}
+
+GlobalShortcutsSession::~GlobalShortcutsSession() = default;
+
+void GlobalShortcutsSession::bind(const QString& preferredTrigger) {
+    if (current != State::Idle)
+        return;
+    preferred = preferredTrigger;
+    setState(State::Asking);
+    // The signals are listened for before the session exists, so that none is missed.
+    bus.connect(portal::kService, portal::kPath, portal::kGlobalShortcutsInterface,
+                QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage)));
+    bus.connect(portal::kService, portal::kPath, portal::kGlobalShortcutsInterface,
+                QStringLiteral("ShortcutsChanged"), this, SLOT(onShortcutsChanged(QDBusMessage)));
+    registry->whenTried(this, [this] { readVersion(); });
+}
+
+void GlobalShortcutsSession::readVersion() {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        portal::kService, portal::kPath, portal::kPropertiesInterface, QStringLiteral("Get"));
+    get << QString(portal::kGlobalShortcutsInterface) << QStringLiteral("version");
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                const QDBusPendingReply<QDBusVariant> reply = *call;
+                // No version to read: no portal, or one without shortcuts.
+                if (reply.isError()) {
+                    setState(State::Absent, reply.error().message());
+                    return;
+                }
+                version = reply.value().variant().toUInt();
+                createSession();
+            });
+}
+
+void GlobalShortcutsSession::createSession() {
+    auto* request = new PortalRequest(bus, this);
+    connect(request, &PortalRequest::answered, this,
+            [this, request](uint response, const QVariantMap& results) {
+                request->deleteLater();
+                if (response != 0) {
+                    setState(response == 1 ? State::Declined : State::Refused,
+                             QStringLiteral("the session was not created (%1)").arg(response));
+                    return;
+                }
+                sessionPath = pathFrom(results.value(QStringLiteral("session_handle")));
+                bindShortcut();
+            });
+    connect(request, &PortalRequest::callFailed, this, [this, request](const QDBusError& error) {
+        request->deleteLater();
+        setState(meansAbsent(error) ? State::Absent : State::Refused, error.message());
+    });
+    request->start(portal::kGlobalShortcutsInterface, QStringLiteral("CreateSession"), {},
+                   {{QStringLiteral("session_handle_token"), QString(kSessionToken)}});
+}
+
+void GlobalShortcutsSession::bindShortcut() {
+    QVariantMap properties{{QStringLiteral("description"), kDescription}};
+    if (!preferred.isEmpty())
+        properties.insert(QStringLiteral("preferred_trigger"), preferred);
+    const Shortcuts shortcuts{{QString(kShortcutId), properties}};
+
+    auto* request = new PortalRequest(bus, this);
+    connect(request, &PortalRequest::answered, this,
+            [this, request](uint response, const QVariantMap& results) {
+                request->deleteLater();
+                if (response != 0) {
+                    setState(response == 1 ? State::Declined : State::Refused,
+                             QStringLiteral("the shortcut was not bound (%1)").arg(response));
+                    return;
+                }
+                if (!takeTrigger(results.value(QStringLiteral("shortcuts")))) {
+                    setState(State::Refused, QStringLiteral("the desktop bound no shortcut"));
+                    return;
+                }
+                setState(State::Bound);
+                // What the desktop holds may differ from what it answered the binding with.
+                listShortcuts();
+            });
+    connect(request, &PortalRequest::callFailed, this, [this, request](const QDBusError& error) {
+        request->deleteLater();
+        setState(State::Refused, error.message());
+    });
+    request->start(portal::kGlobalShortcutsInterface, QStringLiteral("BindShortcuts"),
+                   {QVariant::fromValue(QDBusObjectPath(sessionPath)),
+                    QVariant::fromValue(shortcuts), QString()},
+                   {});
+}
+
+void GlobalShortcutsSession::listShortcuts() {
+    auto* request = new PortalRequest(bus, this);
+    connect(request, &PortalRequest::answered, this,
+            [this, request](uint response, const QVariantMap& results) {
+                request->deleteLater();
+                if (response == 0 && takeTrigger(results.value(QStringLiteral("shortcuts"))))
+                    emit changed();
+            });
+    connect(request, &PortalRequest::callFailed, request, &QObject::deleteLater);
+    request->start(portal::kGlobalShortcutsInterface, QStringLiteral("ListShortcuts"),
+                   {QVariant::fromValue(QDBusObjectPath(sessionPath))}, {});
+}
+
+bool GlobalShortcutsSession::takeTrigger(const QVariant& shortcuts) {
+    for (const auto& [id, properties] : shortcutsFrom(shortcuts)) {
+        if (id == kShortcutId) {
+            triggerText = properties.value(QStringLiteral("trigger_description")).toString();
+            return true;
+        }
+    }
+    return false;
+}
+
+void GlobalShortcutsSession::configure() {
+    if (!canConfigure())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(portal::kService, portal::kPath,
+                                                       portal::kGlobalShortcutsInterface,
+                                                       QStringLiteral("ConfigureShortcuts"));
+    call << QVariant::fromValue(QDBusObjectPath(sessionPath)) << QString() << QVariantMap();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [](QDBusPendingCallWatcher* done) {
+        done->deleteLater();
+        if (done->isError())
+            qCWarning(Log::hotkey, "shortcuts portal: the desktop's dialog did not open: %s",
+                      qUtf8Printable(done->error().message()));
+    });
+}
+
+void GlobalShortcutsSession::onActivated(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (current != State::Bound || arguments.size() < 2 ||
+        pathFrom(arguments.at(0)) != sessionPath || arguments.at(1).toString() != kShortcutId)
+        return;
+    qCInfo(Log::hotkey, "shortcuts portal: %s pressed", qUtf8Printable(triggerText));
+    emit activated();
+}
+
+void GlobalShortcutsSession::onShortcutsChanged(const QDBusMessage& message) {
+    const QVariantList arguments = message.arguments();
+    if (current != State::Bound || arguments.size() < 2 ||
+        pathFrom(arguments.at(0)) != sessionPath || !takeTrigger(arguments.at(1)))
+        return;
+    qCInfo(Log::hotkey, "shortcuts portal: the desktop now triggers it with \"%s\"",
+           qUtf8Printable(triggerText));
+    emit changed();
+}
+
+void GlobalShortcutsSession::setState(State state, const QString& why) {
+    current = state;
+    refusalText = why;
+    if (why.isEmpty())
+        qCInfo(Log::hotkey, "shortcuts portal: %s", describe(state));
+    else
+        qCInfo(Log::hotkey, "shortcuts portal: %s: %s", describe(state), qUtf8Printable(why));
+    emit changed();
+}
+
+} // namespace platform

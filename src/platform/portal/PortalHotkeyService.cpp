@@ -1,0 +1,111 @@
+#include "PortalHotkeyService.h"
+
+#include "platform/KeyBindingNotation.h"
+#include "platform/portal/GlobalShortcutsSession.h"
+
+#include <QObject>
+
+namespace platform {
+
+namespace {
+constexpr Qt::KeyboardModifiers kShortcutModifiers{Qt::ShiftModifier | Qt::ControlModifier |
+                                                   Qt::AltModifier | Qt::MetaModifier};
+} // namespace
+
+PortalHotkeyService::PortalHotkeyService(std::shared_ptr<GlobalShortcutsSession> session,
+                                         std::unique_ptr<HotkeyService> inWindow)
+    : session(std::move(session)), inWindow(std::move(inWindow)) {
+    activation = QObject::connect(this->session.get(), &GlobalShortcutsSession::activated, [this] {
+        if (portalHotkey)
+            dispatch(*portalHotkey);
+    });
+}
+
+PortalHotkeyService::~PortalHotkeyService() {
+    QObject::disconnect(activation);
+    for (const auto& [ours, theirs] : inWindowHotkeys)
+        inWindow->unregisterHotkey(theirs);
+    if (inWindowHandler)
+        inWindow->removeHandler(*inWindowHandler);
+}
+
+HotkeyService::Result PortalHotkeyService::installHandler(Handler handler) {
+    const Ref ref = nextRef++;
+    handlers.emplace_back(ref, std::move(handler));
+    return {HotkeyStatus::Ok, ref};
+}
+
+void PortalHotkeyService::removeHandler(Ref handler) {
+    std::erase_if(handlers, [handler](const auto& entry) { return entry.first == handler; });
+}
+
+HotkeyService::Result PortalHotkeyService::registerHotkey(std::uint32_t keyCode,
+                                                          Qt::KeyboardModifiers modifiers) {
+    modifiers &= kShortcutModifiers;
+    if (modifiers) {
+        if (portalHotkey)
+            return {HotkeyStatus::Taken, 0};
+        const QString trigger = KeyBindingNotation::portalTrigger(keyCode, modifiers);
+        if (trigger.isEmpty())
+            return {HotkeyStatus::NoSuchKey, 0};
+        session->bind(trigger);
+        portalHotkey = nextRef++;
+        return {HotkeyStatus::Ok, *portalHotkey};
+    }
+
+    if (!inWindowHandler) {
+        const Result handler =
+            inWindow->installHandler([this](Ref pressed) { return forwardInWindow(pressed); });
+        if (!handler.ok())
+            return {handler.status, 0};
+        inWindowHandler = handler.ref;
+    }
+    const Result registered = inWindow->registerHotkey(keyCode, modifiers);
+    if (!registered.ok())
+        return {registered.status, 0};
+    const Ref ref = nextRef++;
+    inWindowHotkeys.emplace(ref, registered.ref);
+    return {HotkeyStatus::Ok, ref};
+}
+
+void PortalHotkeyService::unregisterHotkey(Ref hotkey) {
+    if (portalHotkey == hotkey) {
+        // The desktop keeps the binding for the session; its presses are dropped now.
+        portalHotkey.reset();
+        return;
+    }
+    const auto found = inWindowHotkeys.find(hotkey);
+    if (found == inWindowHotkeys.end())
+        return;
+    inWindow->unregisterHotkey(found->second);
+    inWindowHotkeys.erase(found);
+}
+
+bool PortalHotkeyService::grabKeyboard(WId window) {
+    return inWindow->grabKeyboard(window);
+}
+
+void PortalHotkeyService::releaseKeyboard() {
+    inWindow->releaseKeyboard();
+}
+
+bool PortalHotkeyService::forwardInWindow(Ref innerPressed) {
+    for (const auto& [ours, theirs] : inWindowHotkeys) {
+        if (theirs == innerPressed) {
+            dispatch(ours);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Newest handler first; a handler may remove itself or others while it runs.
+void PortalHotkeyService::dispatch(Ref pressed) {
+    const auto offered = handlers;
+    for (auto it = offered.rbegin(); it != offered.rend(); ++it) {
+        if (it->second(pressed))
+            return;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/HotkeyService.h"
+
+#include <QMetaObject>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class GlobalShortcutsSession;
+
+// Hot keys on a desktop that binds shortcuts itself. The capture shortcut (a
+// combination with Shift, Control, Alt or Super) is handed to the desktop's shortcuts
+// portal, whose presses reach the handlers as that hot key's; the desktop may trigger
+// it with another key than the one registered, as the user set it there. Keys without
+// a modifier (Escape while selecting) and the keyboard itself belong to the in-window
+// service, which sees keys only while a Lettrix window has the keyboard.
+class PortalHotkeyService final : public HotkeyService {
+public:
+    PortalHotkeyService(std::shared_ptr<GlobalShortcutsSession> session,
+                        std::unique_ptr<HotkeyService> inWindow);
+    ~PortalHotkeyService() override;
+
+    Result installHandler(Handler handler) override;
+    void removeHandler(Ref handler) override;
+    // The first combination with a modifier opens the portal's session and asks for it
+    // as the shortcut's trigger; Ok means handed over, whatever the desktop answers.
+    // Only one such combination is registered at a time.
+    Result registerHotkey(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) override;
+    void unregisterHotkey(Ref hotkey) override;
+    bool grabKeyboard(WId window) override;
+    void releaseKeyboard() override;
+
+private:
+    void dispatch(Ref pressed);
+    bool forwardInWindow(Ref innerPressed);
+
+    std::shared_ptr<GlobalShortcutsSession> session;
+    std::unique_ptr<HotkeyService> inWindow;
+    QMetaObject::Connection activation;
+    std::vector<std::pair<Ref, Handler>> handlers; // oldest first
+    std::optional<Ref> portalHotkey;
+    std::map<Ref, Ref> inWindowHotkeys; // ours -> the in-window service's
+    std::optional<Ref> inWindowHandler;
+    Ref nextRef = 1;
+};
+
+} // namespace platform

@@ -1,0 +1,80 @@
+// A combination written in each desktop's notation for key bindings: the portal's
+// trigger, GNOME's accelerator and sway's binding, the key named by the current layout.
+
+#include "platform/KeyBindingNotation.h"
+
+#include "platform/KeyboardLayout.h"
+#include "platform/XkbKeymapLayout.h"
+
+#include <QTest>
+
+namespace Notation = platform::KeyBindingNotation;
+
+class KeyBindingNotationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanupTestCase() { platform::setKeyboardLayout(nullptr); }
+
+    void eachDesktopsNotation_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<uint>("keyCode");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<QString>("portal");
+        QTest::addColumn<QString>("gnome");
+        QTest::addColumn<QString>("sway");
+        const Qt::KeyboardModifiers all =
+            Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier;
+        QTest::newRow("default") << "us" << 25u << (Qt::ShiftModifier | Qt::MetaModifier)
+                                 << "SHIFT+LOGO+9"
+                                 << "<Shift><Super>9"
+                                 << "Mod4+Shift+9";
+        QTest::newRow("all four, each in its order")
+            << "us" << 40u << all << "CTRL+ALT+SHIFT+LOGO+k"
+            << "<Control><Alt><Shift><Super>k"
+            << "Mod4+Ctrl+Alt+Shift+k";
+        QTest::newRow("function key")
+            << "us" << 122u << Qt::KeyboardModifiers(Qt::ControlModifier) << "CTRL+F1"
+            << "<Control>F1"
+            << "Ctrl+F1";
+        QTest::newRow("space") << "us" << 49u << Qt::KeyboardModifiers(Qt::AltModifier)
+                               << "ALT+space"
+                               << "<Alt>space"
+                               << "Alt+space";
+        QTest::newRow("punctuation by its symbol's name")
+            << "us" << 27u << Qt::KeyboardModifiers(Qt::MetaModifier) << "LOGO+minus"
+            << "<Super>minus"
+            << "Mod4+minus";
+        // The key where Q sits on an ANSI keyboard types A on a French one.
+        QTest::newRow("layout's own letter")
+            << "fr" << 12u << Qt::KeyboardModifiers(Qt::ControlModifier) << "CTRL+a"
+            << "<Control>a"
+            << "Ctrl+a";
+        QTest::newRow("Cyrillic layout named by its Latin group")
+            << "ru,us" << 40u << Qt::KeyboardModifiers(Qt::MetaModifier) << "LOGO+k"
+            << "<Super>k"
+            << "Mod4+k";
+        QTest::newRow("no such key")
+            << "us" << 0xFFFFu << Qt::KeyboardModifiers(Qt::MetaModifier) << ""
+            << ""
+            << "";
+    }
+    void eachDesktopsNotation() {
+        QFETCH(QString, layout);
+        QFETCH(uint, keyCode);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(QString, portal);
+        QFETCH(QString, gnome);
+        QFETCH(QString, sway);
+        std::shared_ptr<const platform::KeyboardLayout> keymap =
+            platform::XkbKeymapLayout::fromNames(layout);
+        QVERIFY(keymap);
+        platform::setKeyboardLayout(keymap);
+        QCOMPARE(Notation::portalTrigger(keyCode, modifiers), portal);
+        QCOMPARE(Notation::gnomeAccelerator(keyCode, modifiers), gnome);
+        QCOMPARE(Notation::swayCombination(keyCode, modifiers), sway);
+    }
+};
+
+QTEST_GUILESS_MAIN(KeyBindingNotationTest)
+#include "KeyBindingNotationTest.moc"
