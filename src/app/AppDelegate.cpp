@@ -182,7 +182,8 @@ void AppDelegate::setUpTrayIcon() {
 void AppDelegate::openSettings() {
     if (!settingsWindow) {
         settingsWindow = std::make_unique<SettingsView>(*hotkeyManager, *services.permission,
-                                                        *services.relauncher, *services.loginItems);
+                                                        *services.relauncher, *services.loginItems,
+                                                        services.desktopShortcut.get());
         SettingsWindow::dress(*settingsWindow);
     }
     settingsWindow->setWindowState(settingsWindow->windowState() & ~Qt::WindowMinimized);

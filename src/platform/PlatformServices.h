@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CursorService.h"
+#include "platform/DesktopShortcut.h"
 #include "platform/HotkeyService.h"
 #include "platform/LoginItemService.h"
 #include "platform/OverlaySurface.h"
@@ -30,6 +31,8 @@ struct PlatformServices {
     // start or stop while Lettrix runs.
     std::function<bool()> compositorRunning;
     std::unique_ptr<HotkeyService> hotkeys;
+    // Set only where the desktop binds the capture shortcut rather than Lettrix (Wayland).
+    std::unique_ptr<DesktopShortcut> desktopShortcut;
     std::unique_ptr<LoginItemService> loginItems;
     std::unique_ptr<Relauncher> relauncher;
 };

@@ -45,10 +45,19 @@ QString program(const QString& currentDesktop,
     return {};
 }
 
+namespace {
+QString installed() {
+    return program(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                   [](const QString& name) { return QStandardPaths::findExecutable(name); });
+}
+} // namespace
+
+bool available() {
+    return !installed().isEmpty();
+}
+
 void open() {
-    const QString path =
-        program(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
-                [](const QString& name) { return QStandardPaths::findExecutable(name); });
+    const QString path = installed();
     if (!path.isEmpty())
         QProcess::startDetached(path, {});
 }

@@ -13,6 +13,9 @@ namespace DesktopSettings {
 QString program(const QString& currentDesktop,
                 const std::function<QString(const QString&)>& findExecutable);
 
+// Whether this desktop's settings program is installed.
+bool available();
+
 // Starts that program, if there is one. Whether it started is not reported.
 void open();
 

@@ -6,6 +6,7 @@
 #include "hotkey/ShortcutRecorderField.h"
 #include "hotkey/ShortcutRecorderView.h"
 #include "settings/CheckboxToggle.h"
+#include "settings/DesktopShortcutSection.h"
 #include "settings/LaunchAtLoginToggle.h"
 #include "settings/SettingsLook.h"
 #include "settings/WarningRow.h"
@@ -29,10 +30,10 @@ QVBoxLayout* section(QVBoxLayout* root, const QString& title, int spacing, QWidg
 } // namespace
 
 GeneralTab::GeneralTab(HotkeyManager& hotkeyManager, platform::LoginItemService& loginItems,
-                       QWidget* parent)
+                       platform::DesktopShortcut* desktop, QWidget* parent)
     : QWidget(parent), hotkeyManager(hotkeyManager),
       recorderField(ShortcutRecorderView::create(hotkeyManager, this)),
-      reset(new QPushButton(tr("Reset"), this)),
+      recorderRow(new QWidget(this)), reset(new QPushButton(tr("Reset"), this)),
       hintLabel(SettingsLook::label(tr("Click the field and press the key combination you want."),
                                     11, QFont::Normal, true, this)),
       warning(new WarningRow(this)), storeWarning(new WarningRow(this)),
@@ -46,15 +47,29 @@ GeneralTab::GeneralTab(HotkeyManager& hotkeyManager, platform::LoginItemService&
     root->setSpacing(20);
 
     QVBoxLayout* shortcut = section(root, tr("Keyboard shortcut"), 10, this);
-    auto* row = new QHBoxLayout;
+    auto* row = new QHBoxLayout(recorderRow);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
+    recorderField->setParent(recorderRow);
+    reset->setParent(recorderRow);
     recorderField->setFixedSize(200, 28);
     row->addWidget(recorderField, 0, Qt::AlignVCenter);
     row->addWidget(reset, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    shortcut->addLayout(row);
+    shortcut->addWidget(recorderRow);
     hintLabel->setWordWrap(true);
-    shortcut->addWidget(hintLabel);
+    if (desktop) {
+        desktopShortcut = new DesktopShortcutSection(*desktop, hotkeyManager, recorderRow, reset,
+                                                     hintLabel, this);
+        // The desktop's own field stands where the recorder does; the rest follows the hint.
+        shortcut->addWidget(desktopShortcut->fieldRow());
+        shortcut->addWidget(hintLabel);
+        shortcut->addWidget(desktopShortcut);
+        connect(desktopShortcut, &DesktopShortcutSection::changed, this,
+                &GeneralTab::showRegistrationError);
+    } else {
+        shortcut->addWidget(hintLabel);
+    }
     shortcut->addWidget(storedShortcut);
     shortcut->addWidget(warning);
 
@@ -75,7 +90,7 @@ GeneralTab::GeneralTab(HotkeyManager& hotkeyManager, platform::LoginItemService&
             [this] { this->hotkeyManager.updateShortcut(Shortcut::defaultShortcut()); });
     connect(&hotkeyManager, &HotkeyManager::registrationErrorChanged, this,
             &GeneralTab::showRegistrationError);
-    showRegistrationError(hotkeyManager.registrationError());
+    showRegistrationError();
     connect(&hotkeyManager, &HotkeyManager::storedShortcutProblemChanged, this,
             &GeneralTab::showStoredShortcutProblem);
     showStoredShortcutProblem(hotkeyManager.storedShortcutProblem());
@@ -100,8 +115,12 @@ void GeneralTab::showStoreProblem(const std::optional<QString>& problem) {
     storeWarning->setVisible(problem.has_value());
 }
 
-// An empty sentence still means registration failed, so the row shows even then.
-void GeneralTab::showRegistrationError(const std::optional<QString>& error) {
+// An empty sentence still means registration failed, so the row shows even then. Where
+// the desktop binds the shortcut, what it made of it comes second.
+void GeneralTab::showRegistrationError() {
+    std::optional<QString> error = hotkeyManager.registrationError();
+    if (!error && desktopShortcut)
+        error = desktopShortcut->sentence();
     if (error)
         warning->setMessage(*error);
     warning->setVisible(error.has_value());

@@ -20,9 +20,10 @@ constexpr int kNoticeMargin = 10;
 
 SettingsView::SettingsView(HotkeyManager& hotkeyManager, platform::PermissionService& permission,
                            platform::Relauncher& relauncher, platform::LoginItemService& loginItems,
-                           QWidget* parent)
+                           platform::DesktopShortcut* desktopShortcut, QWidget* parent)
     : QWidget(parent), noticeArea(new QWidget(this)), noticeRow(new WarningRow(noticeArea)),
-      tabWidget(new QTabWidget(this)), generalPage(new GeneralTab(hotkeyManager, loginItems)),
+      tabWidget(new QTabWidget(this)),
+      generalPage(new GeneralTab(hotkeyManager, loginItems, desktopShortcut)),
       permissionsPage(new PermissionsTab(permission, relauncher)), aboutPage(new AboutTab) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,13 +50,13 @@ SettingsView::SettingsView(HotkeyManager& hotkeyManager, platform::PermissionSer
 }
 
 // 480 × 360 unless the content needs more: a notice above the pages, or the General
-// page with its warning, which does not fit 360. The window grows then, rather than
-// scroll or squeeze a row out of view.
+// page with its warning or the desktop's shortcut section, which do not fit 360. The
+// window grows then, rather than scroll or squeeze a row out of view.
 void SettingsView::fitToContent() {
     const int notice =
         noticeArea->isVisibleTo(this) ? noticeArea->heightForWidth(kSize.width()) : 0;
     int pages = kSize.height();
-    if (generalPage->warningRow()->isVisibleTo(generalPage)) {
+    if (generalPage->warningRow()->isVisibleTo(generalPage) || generalPage->desktopSection()) {
         generalPage->layout()->invalidate(); // the row may have appeared a moment ago
         pages = std::max(pages, tabWidget->heightForWidth(kSize.width()));
     }

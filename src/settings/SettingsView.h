@@ -10,22 +10,24 @@ class QTabWidget;
 class WarningRow;
 
 namespace platform {
+class DesktopShortcut;
 class LoginItemService;
 class PermissionService;
 class Relauncher;
 } // namespace platform
 
 // The content of the settings window: the General, Permissions and About pages under
-// a tab bar, 480 × 360 or taller where the content needs it. It opens on General; the page chosen last stays chosen for as
-// long as the view lives.
+// a tab bar, 480 × 360 or taller where the content needs it. It opens on General; the page chosen
+// last stays chosen for as long as the view lives.
 class SettingsView : public QWidget {
     Q_OBJECT
 public:
     enum class Tab { General, Permissions, About };
 
+    // desktopShortcut: where the desktop binds the shortcut itself, how (else null).
     SettingsView(HotkeyManager& hotkeyManager, platform::PermissionService& permission,
                  platform::Relauncher& relauncher, platform::LoginItemService& loginItems,
-                 QWidget* parent = nullptr);
+                 platform::DesktopShortcut* desktopShortcut = nullptr, QWidget* parent = nullptr);
 
     // A sentence above the pages about Lettrix as a whole (empty: none). The window grows
     // by its height, so that the pages keep theirs.

@@ -1,0 +1,86 @@
+// The capture shortcut pressed on a desktop that binds it through its shortcuts portal,
+// played by python3-dbusmock on a private session bus: the press reaches the running
+// app the way the X11 hot key does, opening the selection, and pressed again, cancelling it.
+
+#include "app/AppDelegate.h"
+#include "fakes/FakePlatform.h"
+#include "fakes/FakeRecognizer.h"
+#include "platform/KeyPositions.h"
+#include "platform/KeyboardLayout.h"
+#include "platform/XkbKeymapLayout.h"
+#include "platform/portal/PortalServices.h"
+#include "selection/ScreenSelectionController.h"
+#include "support/DBusMock.h"
+#include "support/OwnSettings.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+
+void pressOnTheDesktop() {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kPortal, kPortalPath, QStringLiteral("com.lx.lettrix.Test"), QStringLiteral("Activate"));
+    call << QStringLiteral("capture");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+}
+
+} // namespace
+
+class PortalShortcutTest : public QObject {
+    Q_OBJECT
+
+private:
+    OwnSettings ownSettings;
+
+private slots:
+    void initTestCase() {
+        QVERIFY(ownSettings.isValid());
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "the test needs a session bus");
+        platform::setKeyboardLayout(platform::XkbKeymapLayout::fromNames(QStringLiteral("us")));
+    }
+
+    void desktopsPressStartsAndCancelsACapture() {
+        DBusMock portal(QStringLiteral("desktop_portal"), kPortal,
+                        {{"registry", true}, {"shortcuts", QVariantMap{{"version", 2}}}});
+        QVERIFY(portal.isRunning());
+
+        // The desktop's services as a Wayland session has them, over fakes of the rest.
+        FakePlatform fakes;
+        platform::PlatformServices services = fakes.take();
+        platform::PortalServices portalServices = platform::PortalServices::make(
+            QDBusConnection::sessionBus(), std::move(services.hotkeys), QStringLiteral("KDE"),
+            QStringLiteral("lettrix --capture"));
+        services.hotkeys = std::move(portalServices.hotkeys);
+        services.desktopShortcut = std::move(portalServices.desktopShortcut);
+        platform::DesktopShortcut* desktop = services.desktopShortcut.get();
+        AppDelegate delegate(std::move(services), std::make_unique<FakeRecognizer>());
+        QVERIFY(delegate.start());
+        QTRY_COMPARE_WITH_TIMEOUT(desktop->way(), platform::DesktopShortcut::Way::Portal, 10000);
+        QVERIFY(!delegate.currentSelection());
+
+        pressOnTheDesktop();
+        QTRY_VERIFY(delegate.currentSelection());
+        ScreenSelectionController* selection = delegate.currentSelection();
+        QSignalSpy cancelled(selection, &ScreenSelectionController::cancelled);
+        QVERIFY(!selection->overlayWindows().isEmpty());
+        QCOMPARE(fakes.hotkeys->registrations.size(), size_t(1));
+        QCOMPARE(fakes.hotkeys->registrations.begin()->second.keyCode,
+                 platform::KeyPositions::Escape);
+
+        pressOnTheDesktop();
+        QVERIFY(cancelled.wait(5000));
+        QTRY_VERIFY(!delegate.currentSelection());
+        // Escape was Lettrix's own window's key while the selection was open, and no more.
+        QVERIFY(fakes.hotkeys->registrations.empty());
+    }
+};
+
+QTEST_MAIN(PortalShortcutTest)
+#include "PortalShortcutTest.moc"
