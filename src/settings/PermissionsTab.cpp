@@ -4,7 +4,6 @@
 #include "common/SystemColors.h"
 #include "platform/PermissionService.h"
 #include "platform/Relauncher.h"
-#include "settings/DesktopSettings.h"
 #include "settings/SettingsLook.h"
 
 #include <QCoreApplication>
@@ -17,7 +16,34 @@
 
 namespace {
 
+using Access = platform::PermissionService::Access;
+
 constexpr int kSymbolSide = 28;
+
+// Only a stored refusal stops a capture: otherwise the desktop asks, or needs no asking.
+bool allows(Access access) {
+    return access != Access::Denied;
+}
+
+struct Look {
+    const char* symbol;
+    QColor tint;
+};
+
+Look lookOf(Access access) {
+    switch (access) {
+    case Access::NotNeeded:
+    case Access::Allowed:
+        return {"checkmark.seal.fill", SystemColors::green()};
+    case Access::NotAsked:
+        return {"lock.shield", SystemColors::blue()};
+    case Access::Denied:
+        return {"exclamationmark.shield.fill", SystemColors::orange()};
+    case Access::Unknown:
+        break;
+    }
+    return {"exclamationmark.triangle.fill", SystemColors::orange()};
+}
 
 // A small symbol followed by a line of muted text.
 QWidget* infoLine(const QString& symbolName, const QString& text, QWidget* parent) {
@@ -43,12 +69,22 @@ QWidget* infoLine(const QString& symbolName, const QString& text, QWidget* paren
 PermissionsTab::PermissionsTab(platform::PermissionService& permission,
                                platform::Relauncher& relauncher, QWidget* parent)
     : QWidget(parent), permission(permission), relauncher(relauncher),
-      granted(permission.preflightScreenCapture()),
-      grantedWhenPollingStarted(permission.preflightScreenCapture()), symbol(new QLabel(this)),
+      current(permission.screenCaptureAccess()), granted(allows(current)),
+      grantedWhenPollingStarted(granted), symbol(new QLabel(this)),
       detail(SettingsLook::label(QString(), 12, QFont::Normal, true, this)),
-      openSettings(new QPushButton(tr("Open System Settings"), this)),
+      reset(new QPushButton(tr("Reset"), this)),
       requestAccess(new QPushButton(tr("Request Access"), this)),
-      relaunchNow(new QPushButton(tr("Relaunch"), this)) {
+      relaunchNow(new QPushButton(tr("Relaunch"), this)),
+      oneTimeDialogLine(infoLine(QStringLiteral("lock.shield"),
+                                 tr("Lettrix reads the screen through the desktop's screenshot "
+                                    "service. Desktops that ask show a one-time dialog at the "
+                                    "first capture and keep the answer; Reset makes them ask "
+                                    "again."),
+                                 this)),
+      relaunchLine(infoLine(QStringLiteral("arrow.clockwise"),
+                            tr("After granting permission you'll need to relaunch Lettrix for "
+                               "it to take effect."),
+                            this)) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(24, 24, 24, 24);
     root->setSpacing(20);
@@ -67,7 +103,7 @@ PermissionsTab::PermissionsTab(platform::PermissionService& permission,
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    buttons->addWidget(openSettings);
+    buttons->addWidget(reset);
     buttons->addWidget(requestAccess);
     buttons->addStretch(1);
     // The one prominent button: filled with the accent colour.
@@ -87,14 +123,15 @@ PermissionsTab::PermissionsTab(platform::PermissionService& permission,
                              tr("OCR works for any language — Latin, Cyrillic, Chinese, "
                                 "Japanese, Korean and more."),
                              this));
-    info->addWidget(infoLine(QStringLiteral("arrow.clockwise"),
-                             tr("After granting permission you'll need to relaunch Lettrix for "
-                                "it to take effect."),
-                             this));
+    info->addWidget(oneTimeDialogLine);
+    info->addWidget(relaunchLine);
     root->addLayout(info);
     root->addStretch(1);
 
-    connect(openSettings, &QPushButton::clicked, this, [] { DesktopSettings::open(); });
+    connect(reset, &QPushButton::clicked, this, [this] {
+        this->permission.resetScreenCapture();
+        take(this->permission.screenCaptureAccess());
+    });
     connect(requestAccess, &QPushButton::clicked, this,
             [this] { this->permission.requestScreenCapture(); });
     connect(relaunchNow, &QPushButton::clicked, this, &PermissionsTab::relaunch);
@@ -115,8 +152,8 @@ void PermissionsTab::hideEvent(QHideEvent* event) {
 }
 
 void PermissionsTab::startPolling() {
-    grantedWhenPollingStarted = permission.preflightScreenCapture();
-    granted = grantedWhenPollingStarted;
+    current = permission.screenCaptureAccess();
+    granted = grantedWhenPollingStarted = allows(current);
     refresh();
     pollTimer = std::make_unique<QTimer>();
     pollTimer->setInterval(1000);
@@ -129,29 +166,51 @@ void PermissionsTab::stopPolling() {
 }
 
 void PermissionsTab::tick() {
-    const bool now = permission.preflightScreenCapture();
+    const Access now = permission.screenCaptureAccess();
     // Applied on a later turn, after whatever update is under way.
     QMetaObject::invokeMethod(
-        this,
-        [this, now] {
-            granted = now;
-            if (now && !grantedWhenPollingStarted)
-                relaunchHint = true;
-            refresh();
-        },
-        Qt::QueuedConnection);
+        this, [this, now] { take(now); }, Qt::QueuedConnection);
+}
+
+void PermissionsTab::take(Access access) {
+    current = access;
+    granted = allows(access);
+    if (granted && !grantedWhenPollingStarted)
+        relaunchHint = true;
+    refresh();
 }
 
 void PermissionsTab::refresh() {
-    const QColor tint = granted ? SystemColors::green() : SystemColors::orange();
-    symbol->setPixmap(SymbolImage::pixmap(granted ? QStringLiteral("checkmark.seal.fill")
-                                                  : QStringLiteral("exclamationmark.shield.fill"),
-                                          kSymbolSide, tint, devicePixelRatioF()));
-    detail->setText(granted ? tr("Granted — Lettrix can capture the selected area.")
-                            : tr("Not granted. Without this permission the app sees only the "
-                                 "desktop wallpaper instead of real window content, so OCR "
-                                 "returns no text."));
-    requestAccess->setVisible(!granted);
+    const Look look = lookOf(current);
+    symbol->setPixmap(SymbolImage::pixmap(QLatin1String(look.symbol), kSymbolSide, look.tint,
+                                          devicePixelRatioF()));
+    switch (current) {
+    case Access::NotNeeded:
+        detail->setText(tr("Not needed — on this desktop every app can read the screen, so "
+                           "capture needs no permission."));
+        break;
+    case Access::Allowed:
+        detail->setText(tr("Granted — Lettrix can capture the selected area."));
+        break;
+    case Access::NotAsked:
+        detail->setText(tr("Not asked yet — the desktop asks at the first capture."));
+        break;
+    case Access::Denied:
+        detail->setText(tr("Not granted. Without this permission the desktop gives Lettrix no "
+                           "picture of the screen, so every capture fails."));
+        break;
+    case Access::Unknown:
+        detail->setText(tr("Unknown — the desktop's stored answer could not be read."));
+        break;
+    }
+    // Where the desktop keeps a one-time answer, it asks by itself and Reset forgets the
+    // answer; elsewhere access is asked for ahead and takes a relaunch.
+    const bool kept = permission.canResetScreenCapture();
+    const bool needed = current != Access::NotNeeded;
+    reset->setVisible(kept && (current == Access::Allowed || current == Access::Denied));
+    requestAccess->setVisible(!kept && needed && !granted);
+    oneTimeDialogLine->setVisible(kept);
+    relaunchLine->setVisible(!kept && needed);
     relaunchNow->setVisible(relaunchHint);
 }
 

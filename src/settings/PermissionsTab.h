@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PermissionService.h"
+
 #include <QWidget>
 #include <memory>
 
@@ -8,13 +10,14 @@ class QPushButton;
 class QTimer;
 
 namespace platform {
-class PermissionService;
 class Relauncher;
 } // namespace platform
 
-// The screen-recording permission: whether it is granted, buttons to open the
-// desktop's settings, to ask for access and, once access was granted while the page
-// was showing, to relaunch. Polls the permission once a second while visible.
+// The screen-recording permission as the desktop holds it: not needed (X11), allowed,
+// denied, not asked yet. Where the desktop keeps the user's answer to a one-time dialog
+// (the portal's permission store), the page explains that dialog and offers Reset, which
+// forgets the answer; where access can be asked for ahead, Request Access; once access
+// was granted while the page was showing, Relaunch. Polls once a second while visible.
 class PermissionsTab : public QWidget {
     Q_OBJECT
 public:
@@ -23,13 +26,14 @@ public:
     ~PermissionsTab() override;
 
     bool hasScreenRecording() const { return granted; }
+    platform::PermissionService::Access access() const { return current; }
     bool initialState() const { return grantedWhenPollingStarted; }
     bool needsRelaunchHint() const { return relaunchHint; }
     bool isPolling() const { return pollTimer != nullptr; }
 
     QLabel* statusSymbol() const { return symbol; }
     QLabel* statusText() const { return detail; }
-    QPushButton* openSettingsButton() const { return openSettings; }
+    QPushButton* resetButton() const { return reset; }
     QPushButton* requestAccessButton() const { return requestAccess; }
     QPushButton* relaunchButton() const { return relaunchNow; }
 
@@ -45,11 +49,13 @@ protected:
 
 private:
     void tick();
+    void take(platform::PermissionService::Access access);
     void refresh();
 
     platform::PermissionService& permission;
     platform::Relauncher& relauncher;
 
+    platform::PermissionService::Access current;
     bool granted;
     bool grantedWhenPollingStarted;
     bool relaunchHint = false;
@@ -57,7 +63,9 @@ private:
 
     QLabel* symbol;
     QLabel* detail;
-    QPushButton* openSettings;
+    QPushButton* reset;
     QPushButton* requestAccess;
     QPushButton* relaunchNow;
+    QWidget* oneTimeDialogLine;
+    QWidget* relaunchLine;
 };

@@ -15,9 +15,9 @@
 namespace {
 
 const QString kGranted = QStringLiteral("Granted — Lettrix can capture the selected area.");
-const QString kMissing = QStringLiteral(
-    "Not granted. Without this permission the app sees only the desktop wallpaper instead of "
-    "real window content, so OCR returns no text.");
+const QString kMissing =
+    QStringLiteral("Not granted. Without this permission the desktop gives Lettrix no picture of "
+                   "the screen, so every capture fails.");
 
 // A page with its own fakes, shown as a window.
 struct Page {
@@ -56,8 +56,9 @@ private slots:
     void fixedTexts() {
         Page page(true);
         page.tab->show();
-        QCOMPARE(page.tab->openSettingsButton()->text(), QStringLiteral("Open System Settings"));
         QCOMPARE(page.tab->requestAccessButton()->text(), QStringLiteral("Request Access"));
+        // Access asked for ahead keeps no answer that could be reset.
+        QVERIFY(!page.tab->resetButton()->isVisible());
         QCOMPARE(page.tab->relaunchButton()->text(), QStringLiteral("Relaunch"));
         const QList<QLabel*> labels = page.tab->findChildren<QLabel*>();
         QStringList texts;
