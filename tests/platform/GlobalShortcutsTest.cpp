@@ -162,7 +162,8 @@ private slots:
         s.service->unregisterHotkey(capture.ref);
         s.pressed.clear();
         desktopDoes(QStringLiteral("Activate"), QStringLiteral("capture"));
-        QTest::qWait(200); // nothing to wait for: the press must not arrive
+        // The portal's signals come before its answer to the call, so they are in.
+        QCoreApplication::processEvents();
         QVERIFY(s.pressed.isEmpty());
     }
 
@@ -182,6 +183,34 @@ private slots:
         QVERIFY(s.session->canConfigure());
         s.session->configure();
         QTRY_VERIFY(portal.callLog(kPortalPath).last().startsWith("ConfigureShortcuts "));
+    }
+
+    void restartedPortalIsBoundAgain() {
+        const QVariantMap parameters{{"registry", true}, {"shortcuts", QVariantMap()}};
+        auto portal =
+            std::make_unique<DBusMock>(QStringLiteral("desktop_portal"), kPortal, parameters);
+        QVERIFY(portal->isRunning());
+        Shortcuts s;
+        const HotkeyService::Result capture =
+            s.registerAndSettle(platform::KeyPositions::Nine, kShiftSuper);
+        QCOMPARE(s.session->state(), State::Bound);
+
+        // Gone, and on this bus nothing starts it again on demand.
+        portal.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(s.session->state(), State::Absent, 10000);
+
+        portal = std::make_unique<DBusMock>(QStringLiteral("desktop_portal"), kPortal, parameters);
+        QVERIFY(portal->isRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(s.session->state(), State::Bound, 10000);
+        QVERIFY(portal->callLog(kPortalPath)
+                    .join('\n')
+                    .contains("capture description=Capture Text preferred_trigger=SHIFT+LOGO+9"));
+
+        // One press, one delivery: the desktop's signals are listened for once.
+        desktopDoes(QStringLiteral("Activate"), QStringLiteral("capture"));
+        // The portal's signals come before its answer to the call, so they are in.
+        QCoreApplication::processEvents();
+        QCOMPARE(s.pressed, QList<HotkeyService::Ref>{capture.ref});
     }
 
     void noShortcutWithoutTheDesktopsConsent_data() {

@@ -11,9 +11,12 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QList>
 #include <QPair>
+#include <QTimer>
+#include <utility>
 
 namespace platform {
 
@@ -78,9 +81,15 @@ const char* describe(GlobalShortcutsSession::State state) {
 GlobalShortcutsSession::GlobalShortcutsSession(QDBusConnection bus,
                                                std::shared_ptr<PortalHostRegistry> registry,
                                                QObject* parent)
-    : QObject(parent), bus(bus), registry(std::move(registry)) {
+    : QObject(parent), bus(bus), registry(std::move(registry)),
+      portalWatcher(new QDBusServiceWatcher(portal::kService, bus,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this)) {
     qDBusRegisterMetaType<Shortcut>();
     qDBusRegisterMetaType<Shortcuts>();
+    connect(portalWatcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            &GlobalShortcutsSession::portalGone);
+    connect(portalWatcher, &QDBusServiceWatcher::serviceRegistered, this,
+            &GlobalShortcutsSession::portalBack);
 }
 
 GlobalShortcutsSession::~GlobalShortcutsSession() = default;
@@ -91,18 +100,43 @@ void GlobalShortcutsSession::bind(const QString& preferredTrigger) {
     preferred = preferredTrigger;
     setState(State::Asking);
     // The signals are listened for before the session exists, so that none is missed.
-    bus.connect(portal::kService, portal::kPath, portal::kGlobalShortcutsInterface,
-                QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage)));
-    bus.connect(portal::kService, portal::kPath, portal::kGlobalShortcutsInterface,
-                QStringLiteral("ShortcutsChanged"), this, SLOT(onShortcutsChanged(QDBusMessage)));
-    registry->whenTried(this, [this] { readVersion(); });
+    if (!std::exchange(listening, true)) {
+        bus.connect(portal::kService, portal::kPath, portal::kGlobalShortcutsInterface,
+                    QStringLiteral("Activated"), this, SLOT(onActivated(QDBusMessage)));
+        bus.connect(portal::kService, portal::kPath, portal::kGlobalShortcutsInterface,
+                    QStringLiteral("ShortcutsChanged"), this,
+                    SLOT(onShortcutsChanged(QDBusMessage)));
+    }
+    // Everything asked from here on belongs to this attempt, and goes with it.
+    attempt = std::make_unique<QObject>();
+    registry->whenTried(attempt.get(), [this] { readVersion(); });
+}
+
+// The portal is started again on the next call, as desktops start it on demand; on the
+// next turn, once the registry has forgotten the old portal too.
+void GlobalShortcutsSession::portalGone() {
+    if (current != State::Asking && current != State::Bound)
+        return;
+    lost = true;
+    attempt.reset();
+    sessionPath.clear();
+    setState(State::Idle, QStringLiteral("the portal went away"));
+    QTimer::singleShot(0, this, [this] { bind(preferred); });
+}
+
+// Where nothing starts the portal on demand, it comes back by itself.
+void GlobalShortcutsSession::portalBack() {
+    if (!lost || current != State::Absent)
+        return;
+    current = State::Idle;
+    bind(preferred);
 }
 
 void GlobalShortcutsSession::readVersion() {
     QDBusMessage get = QDBusMessage::createMethodCall(
         portal::kService, portal::kPath, portal::kPropertiesInterface, QStringLiteral("Get"));
     get << QString(portal::kGlobalShortcutsInterface) << QStringLiteral("version");
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(get), attempt.get());
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* call) {
                 call->deleteLater();
@@ -118,7 +152,7 @@ void GlobalShortcutsSession::readVersion() {
 }
 
 void GlobalShortcutsSession::createSession() {
-    auto* request = new PortalRequest(bus, this);
+    auto* request = new PortalRequest(bus, attempt.get());
     connect(request, &PortalRequest::answered, this,
             [this, request](uint response, const QVariantMap& results) {
                 request->deleteLater();
@@ -144,7 +178,7 @@ void GlobalShortcutsSession::bindShortcut() {
         properties.insert(QStringLiteral("preferred_trigger"), preferred);
     const Shortcuts shortcuts{{QString(kShortcutId), properties}};
 
-    auto* request = new PortalRequest(bus, this);
+    auto* request = new PortalRequest(bus, attempt.get());
     connect(request, &PortalRequest::answered, this,
             [this, request](uint response, const QVariantMap& results) {
                 request->deleteLater();
@@ -172,7 +206,7 @@ void GlobalShortcutsSession::bindShortcut() {
 }
 
 void GlobalShortcutsSession::listShortcuts() {
-    auto* request = new PortalRequest(bus, this);
+    auto* request = new PortalRequest(bus, attempt.get());
     connect(request, &PortalRequest::answered, this,
             [this, request](uint response, const QVariantMap& results) {
                 request->deleteLater();
@@ -231,6 +265,8 @@ void GlobalShortcutsSession::onShortcutsChanged(const QDBusMessage& message) {
 
 void GlobalShortcutsSession::setState(State state, const QString& why) {
     current = state;
+    if (state == State::Bound)
+        lost = false;
     refusalText = why;
     if (why.isEmpty())
         qCInfo(Log::hotkey, "shortcuts portal: %s", describe(state));

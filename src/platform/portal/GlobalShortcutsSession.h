@@ -6,6 +6,7 @@
 #include <memory>
 
 class QDBusMessage;
+class QDBusServiceWatcher;
 
 namespace platform {
 
@@ -16,7 +17,8 @@ class PortalHostRegistry;
 // shortcuts under its token (KDE) then find Lettrix's own entry again at every start
 // instead of adding one. A session's shortcuts can be bound only once, so the preferred
 // trigger counts for the first binding; after that the desktop keeps the shortcut and
-// the user changes it in the desktop's own dialog.
+// the user changes it in the desktop's own dialog. A portal that restarts has forgotten
+// the session, which is then opened and bound again.
 class GlobalShortcutsSession : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +63,8 @@ private slots:
     void onShortcutsChanged(const QDBusMessage& message);
 
 private:
+    void portalGone();
+    void portalBack();
     void readVersion();
     void createSession();
     void bindShortcut();
@@ -72,9 +76,14 @@ private:
 
     QDBusConnection bus;
     std::shared_ptr<PortalHostRegistry> registry;
+    QDBusServiceWatcher* portalWatcher;
+    // Owns the calls of the current attempt to open and bind the session.
+    std::unique_ptr<QObject> attempt;
     State current = State::Idle;
     uint version = 0;
     QString preferred;
+    bool listening = false;
+    bool lost = false; // the portal went away while it held or was making the session
     QString sessionPath;
     QString triggerText;
     QString refusalText;
