@@ -17,16 +17,19 @@ namespace {
 using Way = platform::DesktopShortcut::Way;
 using Refusal = platform::DesktopShortcut::Refusal;
 
-QWidget* row(QWidget* parent, const QList<QWidget*>& widgets) {
+// Widgets side by side; the one that grows takes the room left, else the room stays
+// at the end.
+QWidget* row(QWidget* parent, const QList<QWidget*>& widgets, QWidget* grows = nullptr) {
     auto* container = new QWidget(parent);
     auto* layout = new QHBoxLayout(container);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     for (QWidget* w : widgets) {
         w->setParent(container);
-        layout->addWidget(w, 0, Qt::AlignVCenter);
+        layout->addWidget(w, w == grows ? 1 : 0, Qt::AlignVCenter);
     }
-    layout->addStretch(1);
+    if (!grows)
+        layout->addStretch(1);
     return container;
 }
 
@@ -50,16 +53,15 @@ DesktopShortcutSection::DesktopShortcutSection(platform::DesktopShortcut& deskto
       write(new QPushButton(this)) {
     trigger->setFixedSize(200, 28);
     trigger->setAlignment(Qt::AlignCenter);
-    line->setMinimumWidth(300);
+    line->setMinimumWidth(160);
     status->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     portalRow = row(parent, {trigger, configure});
-    lineRow = row(this, {line, copy, openSettings});
-    keybindingRow = row(this, {status, write});
-    static_cast<QHBoxLayout*>(keybindingRow->layout())->setStretchFactor(status, 1);
+    lineRow = row(this, {line, copy, openSettings}, line);
+    keybindingRow = row(this, {status, write}, status);
     layout->addWidget(lineRow);
     layout->addWidget(keybindingRow);
 
