@@ -1,6 +1,7 @@
 #include "PageRecognition.h"
 
 #include "common/Log.h"
+#include "ocr/Furniture.h"
 #include "ocr/GrayImage.h"
 #include "ocr/ImagePreprocessing.h"
 #include "ocr/LineScriptChoice.h"
@@ -75,6 +76,7 @@ RecognitionResult PageRecognition::run() {
     readRest();
     chooseLineScripts();
     reReadAccentedProse();
+    stripFurniture();
     result.observations = observations();
     qCDebug(Log::ocr, "engine: %zu line(s) with %s%s, %d panel(s) turned over",
             result.observations.size(), qUtf8Printable(current),
@@ -284,6 +286,16 @@ void PageRecognition::reReadAccentedProse() {
             }
         }
     }
+}
+
+// Icons and controls beside the text are read as stray letters at the ends of its lines.
+void PageRecognition::stripFurniture() {
+    const int height = furniture::textHeight(lines);
+    int taken = 0;
+    for (Line& line : lines)
+        taken += furniture::strip(line, height);
+    if (taken > 0)
+        qCDebug(Log::ocr, "engine: %d word(s) of UI furniture left out", taken);
 }
 
 // Boxes normalised to the input's size, origin at the top left, y down.

@@ -42,6 +42,7 @@ private:
     void readRest();
     void chooseLineScripts();
     void reReadAccentedProse();
+    void stripFurniture();
     std::vector<Observation> observations() const;
 
     TesseractModels& models;

@@ -1,0 +1,122 @@
+#include "Furniture.h"
+
+#include <algorithm>
+
+namespace ocr::furniture {
+
+namespace {
+
+using engine::Line;
+using engine::Word;
+
+// Words this short may be furniture: "@", "©", "O", "v", "(_)", "@)".
+constexpr int kShort = 3;
+// A gap of at least this many text heights sets a word apart: words stand about half a
+// text height apart, a radio button or an icon a whole one from its label, a chevron or a
+// switch much more.
+constexpr double kApart = 0.9;
+// Out of the text's size: icons, radio buttons and pills' edges stand 1.3-2 times as tall
+// as the text; chevrons and the thin ends of pills half as tall or less. Lower case letters
+// stand at 0.55-0.75.
+constexpr double kTaller = 1.25;
+constexpr double kSmaller = 0.5;
+// Read with less confidence than this, a short word is nonsense: the engine reads its own
+// letters at 85-97 and icons at 0-60.
+constexpr double kNonsense = 60;
+// Of each end, at most this many words.
+constexpr int kMostPerEnd = 2;
+// A gap this many text heights wide parts a line into stretches, each with ends of its own:
+// a pill or a column standing apart from the label before it.
+constexpr double kStretchGap = 2;
+
+// Only Latin letters and marks: furniture is read as those, and a word of another script
+// is text.
+bool latinOrMarks(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x250 || c == QChar(0x00AB) || c == QChar(0x00BB);
+    });
+}
+
+bool hasDigit(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// Whether word, gap pixels from its neighbour in the line, is furniture.
+bool isFurniture(const Word& word, int gap, int textHeight) {
+    if (word.text.size() > kShort || !latinOrMarks(word.text) || gap < kApart * textHeight)
+        return false;
+    const int height = word.box.height;
+    const bool outOfSize = height >= kTaller * textHeight || height <= kSmaller * textHeight;
+    return outOfSize || (word.confidence < kNonsense && !hasDigit(word.text));
+}
+
+} // namespace
+
+int textHeight(const std::vector<Line>& lines) {
+    std::vector<int> heights;
+    for (const Line& line : lines) {
+        for (const Word& word : line.words) {
+            if (word.text.size() >= kShort)
+                heights.push_back(word.box.height);
+        }
+    }
+    if (heights.empty())
+        return 0;
+    const auto middle = heights.begin() + std::ptrdiff_t(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    return *middle;
+}
+
+int strip(Line& line, int textHeight) {
+    if (textHeight <= 0 || line.words.size() < 2)
+        return 0;
+    std::vector<Word>& words = line.words;
+    auto gap = [&](std::size_t left) { return words[left + 1].box.x - words[left].box.br().x; };
+    std::vector<bool> taken(words.size(), false);
+    // The gap between a word and the next one toward the middle of its stretch, or the
+    // line when the word stands alone.
+    auto inward = [&](std::size_t i, bool fromLeft) {
+        return fromLeft ? (i + 1 < words.size() ? gap(i) : gap(i - 1))
+                        : (i > 0 ? gap(i - 1) : gap(i));
+    };
+    // Each stretch of the line between wide gaps (a label, a pill, a column) has ends of its
+    // own; an icon standing far from everything is a stretch of its own.
+    std::size_t begin = 0;
+    for (std::size_t end = 1; end <= words.size(); ++end) {
+        if (end < words.size() && gap(end - 1) < kStretchGap * textHeight)
+            continue;
+        std::size_t first = begin, last = end - 1;
+        for (int i = 0; i < kMostPerEnd && first <= last; ++i, ++first) {
+            if (!isFurniture(words[first], inward(first, true), textHeight))
+                break;
+            taken[first] = true;
+        }
+        for (int i = 0; i < kMostPerEnd && first < last; ++i, --last) {
+            if (!isFurniture(words[last], inward(last, false), textHeight))
+                break;
+            taken[last] = true;
+        }
+        begin = end;
+    }
+    // A line of nothing but such words is left whole: what it is, is not for the ends of a
+    // line to tell.
+    const int count = int(std::count(taken.begin(), taken.end(), true));
+    if (count == 0 || count == int(words.size()))
+        return 0;
+    std::vector<Word> kept;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (!taken[i]) {
+            kept.push_back(words[i]);
+            // Where furniture stood, words had a gap between them.
+            kept.back().gapBefore = kept.back().gapBefore || (i > 0 && taken[i - 1]);
+        }
+    }
+    words = std::move(kept);
+    line.box = words.front().box;
+    for (const Word& word : words)
+        line.box |= word.box;
+    line.measure();
+    return count;
+}
+
+} // namespace ocr::furniture

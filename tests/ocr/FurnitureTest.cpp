@@ -1,0 +1,114 @@
+#include "ocr/Furniture.h"
+
+#include <QTest>
+
+using ocr::engine::Line;
+using ocr::engine::Word;
+
+namespace {
+
+struct Placed {
+    QString text;
+    int x = 0;
+    int width = 0;
+    int height = 0;
+    double confidence = 96;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Placed>)
+
+namespace {
+
+// A line of words placed left to right, on a page whose text stands 20 pixels high.
+Line lineOf(const QList<Placed>& placed) {
+    Line line;
+    line.model = QStringLiteral("eng");
+    for (const Placed& p : placed) {
+        line.words.push_back(
+            {cv::Rect(p.x, 40 - p.height / 2, p.width, p.height), p.text, p.confidence, true});
+    }
+    line.box = line.words.front().box;
+    for (const Word& word : line.words)
+        line.box |= word.box;
+    line.measure();
+    return line;
+}
+
+constexpr int kTextHeight = 20;
+
+} // namespace
+
+class FurnitureTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Icons and controls come off the ends of a line and of its stretches; the line's own
+    // words stay, short or unsure as they may be.
+    void strip_data() {
+        QTest::addColumn<QList<Placed>>("words");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("radio button before its label")
+            << QList<Placed>{{"©", 48, 32, 32, 89}, {"Dark", 102, 59, 20, 89}} << "Dark";
+        QTest::newRow("unchecked box read as nonsense") << QList<Placed>{{"(_)", 48, 32, 22, 24},
+                                                                         {"Sort", 102, 51, 18},
+                                                                         {"folders", 162, 87, 20}}
+                                                        << "Sort folders";
+        QTest::newRow("dropdown chevron") << QList<Placed>{{"First", 50, 52, 20},
+                                                           {"day", 112, 46, 26},
+                                                           {"Monday", 418, 100, 26},
+                                                           {"v", 850, 24, 10, 71}}
+                                          << "First day Monday";
+        QTest::newRow("switch and gear around a label") << QList<Placed>{{"@", 49, 34, 34, 91},
+                                                                         {"Airplane", 108, 114, 28},
+                                                                         {"mode", 234, 77, 22},
+                                                                         {"r", 672, 20, 48, 0},
+                                                                         {"@)", 716, 36, 48, 79}}
+                                                        << "Airplane mode";
+        QTest::newRow("the ends of a pill beside its label")
+            << QList<Placed>{{"Build", 50, 66, 22},
+                             {"4821", 128, 68, 20},
+                             {"(", 616, 1, 6, 87},
+                             {"PASSED", 654, 92, 16, 86},
+                             {"}", 783, 1, 6, 55}}
+            << "Build 4821 PASSED";
+        QTest::newRow("an icon standing far from everything")
+            << QList<Placed>{{"|", 40, 2, 44, 40}, {"Connected", 140, 120, 20}, {"to", 270, 24, 16}}
+            << "Connected to";
+        QTest::newRow("a prompt and a bracket of code stay")
+            << QList<Placed>{{"$", 42, 12, 18, 93}, {"make", 72, 60, 20}, {"]", 150, 6, 22, 79}}
+            << "$ make ]";
+        QTest::newRow("a count badge stays, read unsurely")
+            << QList<Placed>{{"Inbox", 40, 70, 20}, {"12", 400, 24, 16, 50}} << "Inbox 12";
+        QTest::newRow("a short word far out stays when read surely")
+            << QList<Placed>{{"Spaces:", 253, 86, 20}, {"4", 358, 12, 16, 97}} << "Spaces: 4";
+        QTest::newRow("another script's word is text")
+            << QList<Placed>{{"Файл", 40, 60, 20}, {"Ж", 400, 16, 34, 30}} << "Файл Ж";
+        QTest::newRow("a line of nothing but an icon stays")
+            << QList<Placed>{{"@", 40, 32, 32, 40}} << "@";
+    }
+    void strip() {
+        QFETCH(QList<Placed>, words);
+        QFETCH(QString, text);
+        Line line = lineOf(words);
+        const int before = int(line.words.size());
+        const int taken = ocr::furniture::strip(line, kTextHeight);
+        QCOMPARE(line.text(), text);
+        QCOMPARE(taken, before - int(line.words.size()));
+        QVERIFY(line.box.contains(line.words.front().box.tl()));
+    }
+
+    // The text's height comes from words long enough to show it, not from marks and icons.
+    void textHeight() {
+        const std::vector<Line> lines = {
+            lineOf({{"@", 0, 40, 40}, {"Wi-Fi", 60, 60, 22}, {"r", 600, 20, 48}}),
+            lineOf({{"Bluetooth", 60, 130, 22}, {"Cy", 600, 50, 38}}),
+            lineOf({{"Location", 60, 110, 20}, {"services", 180, 110, 22}})};
+        QCOMPARE(ocr::furniture::textHeight(lines), 22);
+        QCOMPARE(ocr::furniture::textHeight({}), 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(FurnitureTest)
+#include "FurnitureTest.moc"
