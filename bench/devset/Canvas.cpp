@@ -150,6 +150,22 @@ void Canvas::pill(const QRect& rect, const QColor& color) {
     fill(rect, color, rect.height() / 2);
 }
 
+void Canvas::cross(int x, int y, int size, const QColor& color) {
+    paint->save();
+    paint->setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+    paint->drawLine(QPointF(x, y), QPointF(x + size, y + size));
+    paint->drawLine(QPointF(x + size, y), QPointF(x, y + size));
+    paint->restore();
+}
+
+void Canvas::outline(const QRect& rect, const QColor& color, int radius) {
+    paint->save();
+    paint->setPen(QPen(color, 1));
+    paint->setBrush(Qt::NoBrush);
+    paint->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    paint->restore();
+}
+
 Screen Canvas::finish(const QString& name, const QString& family) {
     paint.reset();
     QImage out = image;

@@ -55,6 +55,10 @@ public:
     void avatar(int x, int y, int size, const QColor& color);
     void gear(int x, int y, int size, const QColor& color);
     void pill(const QRect& rect, const QColor& color);
+    // A close or remove mark: two crossed strokes.
+    void cross(int x, int y, int size, const QColor& color);
+    // A button's border.
+    void outline(const QRect& rect, const QColor& color, int radius);
 
     Screen finish(const QString& name, const QString& family);
 

@@ -3,7 +3,7 @@
 std::vector<Screen> developmentSet() {
     std::vector<Screen> all;
     for (auto family : {panelScreens, accentedScreens, mixedScriptScreens, kanaScreens,
-                        furnitureScreens, cjkPunctuationScreens, plainScreens}) {
+                        furnitureScreens, controlScreens, cjkPunctuationScreens, plainScreens}) {
         for (Screen& s : family())
             all.push_back(std::move(s));
     }
