@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The two entry points of the README, plus helpers.
 BUILD_DIR ?= build
 # The package is built apart, without the tests and benchmarks it does not ship.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Prints what a picture of the desktop costs through the Screenshot portal: request to
 // picture per display, over a dozen runs, and what each display's picture holds. Needs
 // a Wayland session with a desktop portal (scripts/with-sway gives one); elsewhere it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How fast the selection overlays appear and follow the pointer on a 4K display.
 // Runs itself under a 3840x2160 Xvfb when the current display is smaller.
 #include "platform/x11/X11Compositor.h"
@@ -147,7 +148,8 @@ void sendMove(QWidget* view, QPointF p, Qt::MouseButtons buttons) {
 
 // One pointer step of a drag: the event, the repaint of what changed and its flush.
 std::vector<double> dragSteps(bool composited, platform::x11::X11CursorService& cursor,
-                              platform::HotkeyService& hotkeys, platform::x11::X11ScreenCapture& capture,
+                              platform::HotkeyService& hotkeys,
+                              platform::x11::X11ScreenCapture& capture,
                               platform::OverlaySurfaces* surfaces, double* fullPaint) {
     ScreenSelectionController controller(
         hotkeys, cursor, capture, [composited] { return composited; }, DisplaySource::screens(),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Prints how long the shortcut machinery takes: naming keys from the server's keymap,
 // reading stored values (ordinary and hostile) and registering a hot key.
 #include "hotkey/HotkeyManager.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Runs at install time (install(SCRIPT)): writes the desktop entry with the
 # installed executable's absolute path, so it works whether or not the prefix
 # is on PATH. DESTDIR is a staging root and never part of that path.

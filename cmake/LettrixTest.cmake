@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # lettrix_add_test(NAME <name> SOURCES <files...> [LIBS <targets...>]
 #                  [DISPLAY | WAYLAND | SESSION_BUS] [LABELS <labels...>] [TIMEOUT <s>])
 # Registers one Qt Test executable with CTest. DISPLAY tests run under a private

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Debian's OpenCV core/imgproc -dev packages ship neither a CMake config nor a
 # pkg-config file, so the two libraries are found by hand.
 find_path(OPENCV_INCLUDE_DIR opencv2/imgproc.hpp PATH_SUFFIXES opencv4 REQUIRED)

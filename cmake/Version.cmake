@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Version values compiled into the program. The commit hash is read from git
 # when the source is a checkout and left empty otherwise.
 set(LETTRIX_MARKETING_VERSION "${PROJECT_VERSION}")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Client code for Wayland protocols, generated at build time by wayland-scanner.
 #   lettrix_wayland_protocols(<target> <xml>...)
 # Adds the generated glue to target; its headers are included as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libFuzzer target for the image reading lettrix-ocr and the application share: format by
 // content, structure checks, size checks and Qt's raster decoders behind them.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Runs at build time: SOURCE (scdoc) → OUTPUT (roff, gzipped without a time stamp so that
 # the same source gives the same bytes).
 execute_process(COMMAND ${SCDOC} INPUT_FILE ${SOURCE} OUTPUT_FILE ${OUTPUT}.roff RESULT_VARIABLE failed)

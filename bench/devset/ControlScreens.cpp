@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Controls around text in dialogs and lists: buttons, badges, close and remove marks.
 #include "devset/Screens.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Recognition on the development set: per family the character error rate, the lines read
 // exactly and the time per region, for lettrix-ocr and for the tesseract command line run
 // the same way on the same images (one process per image, its start included). Run by hand.

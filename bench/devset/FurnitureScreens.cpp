@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UI furniture around text: controls, icons, chips, coloured figures, status bars.
 #include "devset/Screens.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Latin languages with their own letters, and regions that mix scripts line by line.
 #include "devset/Screens.h"
 

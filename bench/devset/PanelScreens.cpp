@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Light and dark panels in one region, on mid-grey backdrops.
 #include "devset/Screens.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What already reads well: paragraphs, small print, code, tables, one script per region.
 #include "devset/Screens.h"
 

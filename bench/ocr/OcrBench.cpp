@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Recognition speed and accuracy on screen-like images, against the tesseract command-line
 // tool on the same files. Prints a table; run by hand (make bench, or build/bench/bench_ocr).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole road as the user feels it, with the real app on a private display.
 //   bench_road            release-to-clipboard latency against the shell pipeline,
 //                         and start-up to a working shortcut

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "NoTrayNotice.h"
 
 #include "app/AppDelegate.h"
-#include "common/UserWarning.h"
 #include "common/Settings.h"
+#include "common/UserWarning.h"
 #include "settings/SettingsView.h"
 
 #include <QSystemTrayIcon>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 // Without a session bus, the D-Bus library would start one of its own the first time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "common/AppVersion.h"
 #include "common/ImageFile.h"
 #include "ocr/ReadText.h"

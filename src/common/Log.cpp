@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "Log.h"
 
 // QtFatalMsg as the threshold leaves every level off until a rule enables it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 // Log lines that drivers of a running Lettrix wait for from outside the process: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 // Debian's Tesseract runs its network under OpenMP and opens a parallel region for every

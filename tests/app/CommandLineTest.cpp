@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What each command line asks for, before anything else runs.
 #include "app/CommandLine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The private channel between a launch and the running instance, with real sockets:
 // what reaches the instance, and everything either end must refuse.
 #include "app/InstanceChannel.h"

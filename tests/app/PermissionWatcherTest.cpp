@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/AppDelegate.h"
 #include "fakes/FakePlatform.h"
 #include "fakes/FakeRecognizer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The capture shortcut pressed on a desktop that binds it through its shortcuts portal,
 // played by python3-dbusmock on a private session bus: the press reaches the running
 // app the way the X11 hot key does, opening the selection, and pressed again, cancelling it.

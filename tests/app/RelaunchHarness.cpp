@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lettrix as main.cpp builds it, on the real desktop services, except that the
 // screen-recording permission is read from a file the test writes: X11 never denies
 // it, so only this way can a test see a grant and the relaunch that follows.

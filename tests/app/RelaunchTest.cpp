@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "common/LogContract.h"
 #include "support/X11TestSupport.h"
 

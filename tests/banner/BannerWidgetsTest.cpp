@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "banner/BannerContent.h"
 #include "banner/BannerState.h"
 #include "banner/BannerWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "Board.h"
 
 bool showBoards(QProcess& process, const QList<Board>& boards) {

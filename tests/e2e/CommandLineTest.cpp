@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `lettrix --capture` and its kin as a user's desktop runs them: separate processes
 // against the real app under a private Xvfb.
 #include "e2e/Desktop.h"

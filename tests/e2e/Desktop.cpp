@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "Desktop.h"
 
 #include "support/X11TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole road with the real lettrix executable under a private Xvfb with two
 // monitors: shortcut, drag, capture, recognition, clipboard and banner.
 #include "common/LogContract.h"
@@ -236,15 +237,16 @@ private slots:
                               QByteArray(R"({"keyCode":40,"modifierFlagsRaw":786432})"));
         }
         QVERIFY(stored.start());
-        QVERIFY(stored.waitFor(
-                    hotkeyLine(LogContract::RegisteredShortcut, QStringLiteral(" Ctrl+Alt+K"))) >= 0);
+        QVERIFY(stored.waitFor(hotkeyLine(LogContract::RegisteredShortcut,
+                                          QStringLiteral(" Ctrl+Alt+K"))) >= 0);
 
         const int from = stored.lines().size();
         QVERIFY(pressKeys(QStringLiteral("shift+super+9"))); // not grabbed any more
         captureAndCheck(stored, kDarkSecond, QStringLiteral("ctrl+alt+k"));
         QCOMPARE(
             stored.find(appLine(LogContract::CaptureBegins), from),
-            stored.find(hotkeyLine(LogContract::ShortcutPressed, QStringLiteral(" Ctrl+Alt+K")), from) +
+            stored.find(hotkeyLine(LogContract::ShortcutPressed, QStringLiteral(" Ctrl+Alt+K")),
+                        from) +
                 1);
     }
 };

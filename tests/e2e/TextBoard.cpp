@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lettrix-textboard: shows known text on screen for the end-to-end tests.
 //   lettrix-textboard --panel X,Y,W,H,light|dark,PX 'line one|line two' [--panel ...]
 // Each panel is a borderless window at exactly that place (root-window pixels)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "common/LogContract.h"
 #include "common/Settings.h"
 #include "e2e/LettrixProcess.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "common/Settings.h"
 #include "hotkey/HotkeyManager.h"
 #include "platform/x11/X11HotkeyService.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "fakes/FakePlatform.h"
 #include "hotkey/HotkeyManager.h"
 #include "hotkey/ShortcutRecorderField.h"

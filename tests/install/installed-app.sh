@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build into a staging prefix, checks what lands where, then starts
 # the installed app from its desktop entry with a bare environment (as a desktop
 # session would) and checks that the capture shortcut works and that the OCR engine

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian package from the build tree, unpacks it into a throwaway root (it is
 # never installed here) and checks what a fresh system would get: the control fields,
 # that every library the programs load is a declared dependency, and the files.

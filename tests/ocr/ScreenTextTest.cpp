@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Real widgets drawn by the X server, grabbed from the screen and recognised: what the
 // recogniser meets in a capture, with the toolkit's own font rendering and styles. Runs
 // at the display scale of the environment (QT_SCALE_FACTOR=2 for a 2x display).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ocr/PageBands.h"
 #include "ocr/RenderedLine.h"
 #include "ocr/Scripts.h"

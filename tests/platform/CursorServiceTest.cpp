@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/x11/X11CursorService.h"
 #include "platform/x11/X11Reply.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The capture shortcut through the desktop's shortcuts portal, played by python3-dbusmock
 // on a private session bus: one session under Lettrix's fixed token, the shortcut bound
 // with the stored combination as its trigger, the desktop's presses reaching the hot-key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Lettrix's own entry among GNOME's custom keyboard shortcuts, written, found in use and
 // removed in GSettings' memory back end: the user's real settings are never touched, and
 // the user's own entries in the same list stay as they were.

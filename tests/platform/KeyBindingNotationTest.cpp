@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A combination written in each desktop's notation for key bindings: the portal's
 // trigger, GNOME's accelerator and sway's binding, the key named by the current layout.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/x11/AutostartLoginItemService.h"
 #include "support/X11TestSupport.h"
 

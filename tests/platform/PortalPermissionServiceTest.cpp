@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The screenshot permission as the portal's permission store keeps it, against a store
 // (and a portal, for the host registry) played by python3-dbusmock: which answer
 // counts for Lettrix, and a reset that forgets only Lettrix's answer.

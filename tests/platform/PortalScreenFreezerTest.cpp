@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Screenshot portal road, against a portal played by python3-dbusmock on a private
 // session bus: the picture cut per display at the scales desktops deliver, the portal's
 // file removed, and every way of not getting a picture ending in one clear failure.

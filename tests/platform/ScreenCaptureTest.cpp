@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/x11/X11ScreenCapture.h"
 #include "support/PatternWindow.h"
 #include "support/X11TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The General page on desktops that bind the shortcut themselves, against a desktop
 // portal played by python3-dbusmock on a private session bus and GNOME's settings in
 // GSettings' memory back end: what the page says on each desktop, GNOME's key binding

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Permissions page telling the truth on each desktop: on X11 that capture needs no
 // permission; on Wayland the answer the portal's permission store keeps for Lettrix
 // (played by python3-dbusmock on a private session bus), and Reset forgetting it.

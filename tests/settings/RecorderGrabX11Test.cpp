@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "common/Settings.h"
 #include "fakes/FakePlatform.h"
 #include "hotkey/HotkeyManager.h"

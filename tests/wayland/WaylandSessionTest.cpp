@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The headless Wayland session the lane runs in: its outputs, and input from the test's
 // own devices reaching full-screen windows on either output.
 #include "wayland/WaylandSession.h"

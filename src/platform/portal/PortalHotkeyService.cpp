@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "PortalHotkeyService.h"
 
 #include "platform/KeyBindingNotation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "PortalRequest.h"
 
 #include "platform/portal/PortalBus.h"

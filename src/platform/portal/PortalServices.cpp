@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "PortalServices.h"
 
 #include "platform/gnome/GnomeCustomKeybinding.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ProcessRelauncher.h"
 
 #include "platform/x11/FileLockSingleInstance.h"

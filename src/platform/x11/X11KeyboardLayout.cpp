@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "X11KeyboardLayout.h"
 
 #include "platform/XkbKeymapLayout.h"

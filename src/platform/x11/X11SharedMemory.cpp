@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "X11SharedMemory.h"
 
 #include "platform/x11/X11Connection.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 '''A desktop portal offering screenshots and global shortcuts, for tests without a desktop.
 
 Parameters (all optional):

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 '''The portal's permission store, for tests without a desktop.
 
 Parameters:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Presses keys on a keyboard of its own, with the standard evdev/pc105/us keymap, for
 // tests.
 //   virtual-keyboard COMBO...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Moves and clicks a pointer of its own in a wlroots session, for tests.
 //   virtual-pointer [--extent W H] ACTION...
 // Actions: move X Y | down [left|right] | up [left|right] | click [left|right]
