@@ -5,6 +5,7 @@
 #include "ocr/Furniture.h"
 #include "ocr/GrayImage.h"
 #include "ocr/ImagePreprocessing.h"
+#include "ocr/InkCoverage.h"
 #include "ocr/LineScriptChoice.h"
 #include "ocr/LocaleLanguages.h"
 #include "ocr/PageBands.h"
@@ -34,6 +35,12 @@ constexpr int kMargin = 16;
 // pixels of the prepared image: a 20-pixel button of a 1x screen once it is doubled, or
 // one of a larger capture that was not.
 constexpr int kPanelSize = 20;
+
+// Pieces of ink this high count as text's marks, in pixels of the prepared image: from the
+// x-height of small print on a capture too wide to be doubled to a large heading's capital.
+// Smaller ink is dots, accents and noise; larger, pictures and frames.
+constexpr int kSmallestMark = 5;
+constexpr int kLargestMark = 200;
 
 // A model is tried on a short piece of the first row, about this many times the row's height
 // long: some ten Chinese characters or twenty Latin letters, which its own model reads well
@@ -79,6 +86,7 @@ RecognitionResult PageRecognition::run() {
     reReadAccentedProse();
     stripFurniture();
     result.observations = observations();
+    measureInk(result);
     qCDebug(Log::ocr, "engine: %zu line(s) with %s%s, %d panel(s) turned over",
             result.observations.size(), qUtf8Printable(current),
             page.inverted ? ", dark page inverted" : "", page.panels);
@@ -297,6 +305,23 @@ void PageRecognition::stripFurniture() {
         taken += furniture::strip(line, height);
     if (taken > 0)
         qCDebug(Log::ocr, "engine: %d word(s) of UI furniture left out", taken);
+}
+
+// Text lost without a word would hide behind the lines read around it; the marks of ink
+// outside every line tell.
+void PageRecognition::measureInk(RecognitionResult& result) const {
+    std::vector<cv::Rect> read;
+    for (const Line& line : lines) {
+        // Accents and the dots above a line may stand outside the engine's box for it.
+        const int reach = line.box.height / 4;
+        read.push_back(line.box + cv::Size(0, 2 * reach) - cv::Point(0, reach));
+    }
+    const ink::Coverage coverage =
+        ink::coverage(padded, page.content, read, kSmallestMark, kLargestMark);
+    result.inkMarks = coverage.marks;
+    result.unreadMarks = coverage.unread;
+    qCDebug(Log::ocr, "engine: %d of %d marks of ink outside the lines read", coverage.unread,
+            coverage.marks);
 }
 
 // Boxes normalised to the input's size, origin at the top left, y down.

@@ -44,6 +44,7 @@ private:
     void chooseLineScripts();
     void reReadAccentedProse();
     void stripFurniture();
+    void measureInk(RecognitionResult& result) const;
     std::vector<Observation> observations() const;
 
     TesseractModels& models;

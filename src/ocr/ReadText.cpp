@@ -18,6 +18,9 @@ using Log::graphemeCount;
 using Log::now;
 using Log::seconds;
 
+// Marks of ink: a short word or two.
+constexpr int kUnreadWorthSaying = 12;
+
 // A text of nothing but line feeds comes from lines none of whose fragments had a
 // candidate; it carries nothing to copy.
 bool carriesText(const QString& text) {
@@ -43,6 +46,18 @@ QString joined(const std::vector<Line>& lines) {
     return lineTexts.join(QLatin1Char('\n'));
 }
 
+// More than half of the text-like marks read as nothing, and more than a word's worth: the
+// result (if any) is missing text the user sees, and the log says so. The user is told
+// only when nothing at all was read.
+void warnOfUnreadInk(const RecognitionResult& result) {
+    if (2 * result.unreadMarks > result.inkMarks && result.unreadMarks >= kUnreadWorthSaying) {
+        qCWarning(Log::ocr,
+                  "recognize: most of the text-like ink was read as nothing: %d of %d "
+                  "marks lie outside the lines read",
+                  result.unreadMarks, result.inkMarks);
+    }
+}
+
 std::optional<QString> read(TextRecognizer& engine, const QImage& image) {
     qCInfo(Log::ocr, "recognize: revision=%ld auto-detect=on", engine.revision());
 
@@ -59,6 +74,7 @@ std::optional<QString> read(TextRecognizer& engine, const QImage& image) {
         return std::nullopt;
     }
     qCInfo(Log::ocr, "recognize: perform done in %ss", seconds(now() - performStart).constData());
+    warnOfUnreadInk(result);
 
     if (result.observations.empty()) {
         qCInfo(Log::ocr, "recognize: no observations");

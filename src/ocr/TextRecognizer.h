@@ -20,6 +20,10 @@ struct Observation {
 struct RecognitionResult {
     std::vector<Observation> observations;
     std::optional<QString> error; // set when the engine could not run at all
+    // Pieces of ink of a letter's size on the image, and how many of them lie in no
+    // observation: text read as nothing, when most are.
+    int inkMarks = 0;
+    int unreadMarks = 0;
 };
 
 // The engine that turns an image into observations. Called on the recognition
