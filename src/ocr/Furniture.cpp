@@ -21,6 +21,9 @@ constexpr double kApart = 0.9;
 // stand at 0.55-0.75.
 constexpr double kTaller = 1.25;
 constexpr double kSmaller = 0.5;
+// And as far out of the size of the text beside them: a figure's unit or percent sign
+// stands as high as the figure.
+constexpr double kBeside = 1.2;
 // Read with less confidence than this, a short word is nonsense: the engine reads its own
 // letters at 85-97 and icons at 0-60.
 constexpr double kNonsense = 60;
@@ -42,13 +45,18 @@ bool hasDigit(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
-// Whether word, gap pixels from its neighbour in the line, is furniture.
-bool isFurniture(const Word& word, int gap, int textHeight) {
+// Whether word is furniture beside neighbour, the next word toward the middle of its
+// stretch. Out of size means out of the text's size and of the neighbour's too: a number as
+// large as the heading beside it is text.
+bool isFurniture(const Word& word, const Word& neighbour, int textHeight) {
+    const int gap = word.box.x < neighbour.box.x ? neighbour.box.x - word.box.br().x
+                                                 : word.box.x - neighbour.box.br().x;
     if (word.text.size() > kShort || !latinOrMarks(word.text) || gap < kApart * textHeight)
         return false;
-    const int height = word.box.height;
-    const bool outOfSize = height >= kTaller * textHeight || height <= kSmaller * textHeight;
-    return outOfSize || (word.confidence < kNonsense && !hasDigit(word.text));
+    const int height = word.box.height, beside = neighbour.box.height;
+    const bool taller = height >= kTaller * textHeight && height >= kBeside * beside;
+    const bool smaller = height <= kSmaller * textHeight && kBeside * height <= beside;
+    return taller || smaller || (word.confidence < kNonsense && !hasDigit(word.text));
 }
 
 } // namespace
@@ -74,11 +82,17 @@ int strip(Line& line, int textHeight) {
     std::vector<Word>& words = line.words;
     auto gap = [&](std::size_t left) { return words[left + 1].box.x - words[left].box.br().x; };
     std::vector<bool> taken(words.size(), false);
-    // The gap between a word and the next one toward the middle of its stretch, or the
-    // line when the word stands alone.
-    auto inward = [&](std::size_t i, bool fromLeft) {
-        return fromLeft ? (i + 1 < words.size() ? gap(i) : gap(i - 1))
-                        : (i > 0 ? gap(i - 1) : gap(i));
+    // The nearest word not taken, toward the middle of the word's stretch first, else the
+    // other way: the text the word stands beside.
+    auto inward = [&](std::size_t i, bool fromLeft) -> const Word& {
+        const int n = int(words.size()), step = fromLeft ? 1 : -1;
+        for (const int direction : {step, -step}) {
+            for (int j = int(i) + direction; j >= 0 && j < n; j += direction) {
+                if (!taken[std::size_t(j)])
+                    return words[std::size_t(j)];
+            }
+        }
+        return words[i];
     };
     // Each stretch of the line between wide gaps (a label, a pill, a column) has ends of its
     // own; an icon standing far from everything is a stretch of its own.
