@@ -5,11 +5,11 @@
 #include "ocr/Furniture.h"
 #include "ocr/GrayImage.h"
 #include "ocr/ImagePreprocessing.h"
-#include "ocr/InkCoverage.h"
 #include "ocr/LineScriptChoice.h"
 #include "ocr/LocaleLanguages.h"
 #include "ocr/PageBands.h"
 #include "ocr/Scripts.h"
+#include "ocr/SecondLook.h"
 #include "ocr/TesseractModels.h"
 
 #include <QLocale>
@@ -35,12 +35,6 @@ constexpr int kMargin = 16;
 // pixels of the prepared image: a 20-pixel button of a 1x screen once it is doubled, or
 // one of a larger capture that was not.
 constexpr int kPanelSize = 20;
-
-// Pieces of ink this high count as text's marks, in pixels of the prepared image: from the
-// x-height of small print on a capture too wide to be doubled to a large heading's capital.
-// Smaller ink is dots, accents and noise; larger, pictures and frames.
-constexpr int kSmallestMark = 5;
-constexpr int kLargestMark = 200;
 
 // A model is tried on a short piece of the first row, about this many times the row's height
 // long: some ten Chinese characters or twenty Latin letters, which its own model reads well
@@ -84,6 +78,7 @@ RecognitionResult PageRecognition::run() {
     readRest();
     chooseLineScripts();
     reReadAccentedProse();
+    readUnreadInk();
     stripFurniture();
     result.observations = observations();
     measureInk(result);
@@ -307,17 +302,17 @@ void PageRecognition::stripFurniture() {
         qCDebug(Log::ocr, "engine: %d word(s) of UI furniture left out", taken);
 }
 
+// Text beside text of another size (a caption beside a large heading) may be read as
+// nothing at first.
+void PageRecognition::readUnreadInk() {
+    if (tesseract::TessBaseAPI* engine = models.model(current))
+        SecondLook(reader, padded, page.content).readUnreadInk(lines, *engine, current);
+}
+
 // Text lost without a word would hide behind the lines read around it; the marks of ink
 // outside every line tell.
-void PageRecognition::measureInk(RecognitionResult& result) const {
-    std::vector<cv::Rect> read;
-    for (const Line& line : lines) {
-        // Accents and the dots above a line may stand outside the engine's box for it.
-        const int reach = line.box.height / 4;
-        read.push_back(line.box + cv::Size(0, 2 * reach) - cv::Point(0, reach));
-    }
-    const ink::Coverage coverage =
-        ink::coverage(padded, page.content, read, kSmallestMark, kLargestMark);
+void PageRecognition::measureInk(RecognitionResult& result) {
+    const ink::Coverage coverage = SecondLook(reader, padded, page.content).coverage(lines);
     result.inkMarks = coverage.marks;
     result.unreadMarks = coverage.unread;
     qCDebug(Log::ocr, "engine: %d of %d marks of ink outside the lines read", coverage.unread,

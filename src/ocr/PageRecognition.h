@@ -43,8 +43,9 @@ private:
     void readRest();
     void chooseLineScripts();
     void reReadAccentedProse();
+    void readUnreadInk();
     void stripFurniture();
-    void measureInk(RecognitionResult& result) const;
+    void measureInk(RecognitionResult& result);
     std::vector<Observation> observations() const;
 
     TesseractModels& models;

@@ -66,6 +66,24 @@ private slots:
         QCOMPARE(ocr::ink::coverage(page(), cv::Rect(900, 0, 10, 10), {}, 5, 200).marks, 0);
         QCOMPARE(ocr::ink::Coverage{}.unreadShare(), 0.0);
     }
+
+    // Unread marks gather into runs along a row, as letters and words do; icons standing
+    // apart, or fewer marks than a short word, make no run.
+    void runs() {
+        std::vector<cv::Rect> marks;
+        for (int i = 0; i < 6; ++i) // a word of six letters, 20 high
+            marks.emplace_back(100 + 16 * i, 50, 12, 20);
+        for (int i = 0; i < 4; ++i) // a word on the row below
+            marks.emplace_back(100 + 16 * i, 120, 12, 20);
+        marks.emplace_back(400, 52, 24, 24); // an icon far to the right of the first word
+        marks.emplace_back(40, 200, 10, 18); // two letters alone
+        marks.emplace_back(54, 200, 10, 18);
+        const std::vector<cv::Rect> runs = ocr::ink::runsOf(marks, 3);
+        QCOMPARE(runs.size(), std::size_t(2));
+        QCOMPARE(runs[0], cv::Rect(100, 50, 92, 20));
+        QCOMPARE(runs[1], cv::Rect(100, 120, 60, 20));
+        QCOMPARE(ocr::ink::runsOf(marks, 2).size(), std::size_t(3));
+    }
 };
 
 QTEST_MAIN(InkCoverageTest)

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ocr/EngineLines.h"
+#include "ocr/InkCoverage.h"
+
+#include <QString>
+#include <opencv2/core.hpp>
+#include <vector>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace ocr {
+
+class PageReader;
+
+// A second look at what the page's reading got wrong for its size: the engine takes a
+// line's size from its largest text, so small text beside large text is read as nothing or
+// as nonsense. Each such part is read again on its own.
+class SecondLook {
+public:
+    // padded is the page the reader reads, content its part that holds the input.
+    SecondLook(PageReader& reader, const cv::Mat& padded, const cv::Rect& content);
+
+    // The marks of ink of a letter's size in the content, and those outside every line.
+    ink::Coverage coverage(const std::vector<engine::Line>& lines) const;
+    // Runs of ink outside every line are read again by engine (the model named model); the
+    // lines it reads surely join lines.
+    void readUnreadInk(std::vector<engine::Line>& lines, tesseract::TessBaseAPI& engine,
+                       const QString& model);
+
+private:
+    PageReader& reader;
+    const cv::Mat& padded;
+    const cv::Rect content;
+};
+
+} // namespace ocr
