@@ -60,8 +60,30 @@ Screen tasks() {
     return c.finish("furniture-tasks", "furniture");
 }
 
+// Text of very different sizes side by side: a large heading or figure and small captions.
+Screen heading() {
+    Canvas c({640, 90}, 1, Qt::white);
+    const int x = c.text(20, 58, "Storage", pixelFont("DejaVu Sans", 44, true), kInk);
+    c.more(x + 24, 40, "Last checked 2 minutes ago", pixelFont("DejaVu Sans", 11), kDim);
+    c.text(x + 24, 58, "Next check at 14:00", pixelFont("DejaVu Sans", 11), kDim);
+    return c.finish("sizes-heading", "sizes");
+}
+
+Screen dashboard() {
+    Canvas c({560, 150}, 2, QColor(0xf6, 0xf5, 0xf4));
+    c.fill({16, 16, 250, 118}, Qt::white, 8);
+    c.fill({290, 16, 250, 118}, Qt::white, 8);
+    c.text(32, 40, "Disk", pixelFont("DejaVu Sans", 12), kDim);
+    c.more(306, 40, "Memory", pixelFont("DejaVu Sans", 12), kDim);
+    c.text(32, 96, "87%", pixelFont("DejaVu Sans", 40, true), kInk);
+    c.more(306, 96, "12 GB", pixelFont("DejaVu Sans", 40, true), kInk);
+    c.text(32, 122, "of 256 GB used", pixelFont("DejaVu Sans", 11), kDim);
+    c.more(306, 122, "of 16 GB in use", pixelFont("DejaVu Sans", 11), kDim);
+    return c.finish("sizes-dashboard@2x", "sizes");
+}
+
 } // namespace
 
 std::vector<Screen> controlScreens() {
-    return {dialog(), mailboxes(), tasks()};
+    return {dialog(), mailboxes(), tasks(), heading(), dashboard()};
 }
