@@ -227,6 +227,17 @@ private slots:
             << QStringList{"このプログラムは画面上の文字をコピーします。",
                            "認識された文字はクリップボードに入ります。",
                            "すべての処理はあなたのコンピューターで行われます。"};
+        // The script is chosen line by line.
+        QTest::newRow("Russian, Chinese, Japanese and German lines 16 1x")
+            << Style{sans, 16, false, 1}
+            << QStringList{"Настройки сохранены успешно", "请打开设置窗口并选择语言",
+                           "ファイルを保存しました。", "Größe der Datei: 24 MB"};
+        QTest::newRow("menu of katakana words 14 1x")
+            << Style{"Noto Sans CJK JP", 14, false, 1}
+            << QStringList{"ファイル", "エディット", "ウィンドウ", "ヘルプ"};
+        QTest::newRow("Chinese full-width marks 16 1x")
+            << Style{"Noto Sans CJK SC", 16, false, 1}
+            << QStringList{"注意：文件已保存，请勿关闭。", "（共三页）下一步？"};
         QTest::newRow("Korean 16 2x")
             << Style{"Noto Sans CJK KR", 16, false, 2}
             << QStringList{"이 프로그램은 화면에 보이는 글자를 복사합니다.",
