@@ -2,6 +2,7 @@
 #include "PageRecognition.h"
 
 #include "common/Log.h"
+#include "ocr/AccentedProse.h"
 #include "ocr/Furniture.h"
 #include "ocr/GrayImage.h"
 #include "ocr/ImagePreprocessing.h"
@@ -40,13 +41,6 @@ constexpr int kPanelSize = 20;
 // long: some ten Chinese characters or twenty Latin letters, which its own model reads well
 // and the others badly, for a fifth of the cost of the whole row.
 constexpr int kPieceRowHeights = 10;
-// Prose read less confidently than this, taken together, may have accented letters the
-// user's languages lack: English reads German at 80-93 and French at 83-94 (about 87 and
-// 91 over a paragraph), clean English at 95-97.
-constexpr double kSure = 94;
-// Without the model of every Latin-script language, the Latin-script languages whose own
-// models are tried instead.
-const QStringList kAccented = {QStringLiteral("deu"), QStringLiteral("fra")};
 
 } // namespace
 
@@ -244,52 +238,7 @@ void PageRecognition::chooseLineScripts() {
 // Accented Latin letters: prose the user's languages read without full confidence is read
 // again with the other Latin languages' models, word by word the more confident.
 void PageRecognition::reReadAccentedProse() {
-    QStringList accented;
-    for (const QString& language : kAccented) {
-        if (!home.split(QLatin1Char('+')).contains(language))
-            accented << language;
-    }
-    // A line the user's languages made no sense of counts too: script detection found
-    // no other script in it, and Polish or Czech read in English looks foreign.
-    auto isHomeProse = [this](const Line& line) {
-        return line.model == home && engine::isProse(line);
-    };
-    cv::Rect prose;
-    int proseCharacters = 0;
-    double proseWeighted = 0;
-    for (const Line& line : lines) {
-        if (isHomeProse(line)) {
-            prose = prose.area() > 0 ? (prose | line.box) : line.box;
-            proseCharacters += line.characters;
-            proseWeighted += line.confidence * line.characters;
-        }
-    }
-    // Mostly prose, and not all of it read surely.
-    if (proseCharacters * 2 < characters || proseWeighted >= kSure * proseCharacters ||
-        prose.area() <= 0)
-        return;
-    QString name = scripts::kAllLatin;
-    tesseract::TessBaseAPI* other = models.model(name);
-    if (!other && !accented.isEmpty()) {
-        name = accented.join('+');
-        other = models.model(name);
-    }
-    if (!other)
-        return;
-    const std::vector<Line> again = reader.read(
-        *other, whole & cv::Rect(0, prose.y - kMargin, padded.cols, prose.height + 2 * kMargin));
-    for (Line& line : lines) {
-        if (!isHomeProse(line))
-            continue;
-        for (const Line& better : again) {
-            if (engine::verticalOverlap(better.box, line.box) > 0.5 &&
-                better.confidence > line.confidence) {
-                line = engine::merged(line, better);
-                line.model = name;
-                break;
-            }
-        }
-    }
+    AccentedProse(reader, models, padded, home).reRead(lines, characters);
 }
 
 // Icons and controls beside the text are read as stray letters at the ends of its lines.
