@@ -66,6 +66,16 @@ const std::vector<Text> kAccented = {
     {"vie",
      {"Tiếng Việt có nhiều dấu thanh.", "Cài đặt quyền riêng tư và bảo mật",
       "Người dùng đã đăng nhập thành công."}},
+    {"ces-dialog",
+     {"Opravdu chcete smazat tyto soubory?", "Změny nebudou uloženy.",
+      "Zrušit nebo pokračovat v úpravách"}},
+    {"pol-menu",
+     {"Otwórz ostatnio używane pliki", "Zapisz jako nową wersję",
+      "Zakończ pracę i wyłącz komputer"}},
+    {"tur-settings",
+     {"Bildirimleri göster ve sesleri aç", "Güç tasarrufu modunu kullanın",
+      "Dosyaları otomatik olarak yedekle"}},
+    {"vie-menu", {"Mở tệp gần đây", "Lưu tài liệu dưới dạng bản mới", "Thoát khỏi chương trình"}},
 };
 
 } // namespace
