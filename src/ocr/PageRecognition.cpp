@@ -254,8 +254,10 @@ void PageRecognition::stripFurniture() {
 // Text beside text of another size (a caption beside a large heading) may be read as
 // nothing at first.
 void PageRecognition::readUnreadInk() {
+    SecondLook look(reader, padded, page.content);
+    look.readMixedSizes(lines, models);
     if (tesseract::TessBaseAPI* engine = models.model(current))
-        SecondLook(reader, padded, page.content).readUnreadInk(lines, *engine, current);
+        look.readUnreadInk(lines, *engine, current);
 }
 
 // Text lost without a word would hide behind the lines read around it; the marks of ink

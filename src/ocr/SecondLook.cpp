@@ -3,6 +3,9 @@
 
 #include "common/Log.h"
 #include "ocr/PageReader.h"
+#include "ocr/Scripts.h"
+#include "ocr/TesseractModels.h"
+#include "ocr/WordSizes.h"
 
 #include <algorithm>
 
@@ -54,6 +57,62 @@ void SecondLook::readUnreadInk(std::vector<Line>& lines, tesseract::TessBaseAPI&
             lines.push_back(std::move(line));
         }
     }
+}
+
+void SecondLook::readMixedSizes(std::vector<Line>& lines, TesseractModels& models) {
+    for (Line& line : lines) {
+        // Chinese and Japanese words are the engine's pieces of a run of characters, with
+        // boxes of any height: their sizes say nothing.
+        if (line.model == QLatin1String("jpn") || scripts::isChinese(line.model))
+            continue;
+        const std::vector<sizes::Run> runs = sizes::unsureRunsOfOneSize(line);
+        tesseract::TessBaseAPI* engine = runs.empty() ? nullptr : models.model(line.model);
+        if (!engine)
+            continue;
+        // From the last run back, so that the first runs' words keep their places.
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+            readAgain(line, run->first, run->last, *engine);
+    }
+}
+
+void SecondLook::readAgain(Line& line, std::size_t first, std::size_t last,
+                           tesseract::TessBaseAPI& engine) {
+    std::vector<engine::Word>& words = line.words;
+    cv::Rect box = words[first].box;
+    double weighted = 0;
+    int characters = 0;
+    for (std::size_t i = first; i <= last; ++i) {
+        box |= words[i].box;
+        weighted += words[i].confidence * double(words[i].text.size());
+        characters += int(words[i].text.size());
+    }
+    // Blank around the run, but none of the neighbouring words of the other size.
+    const int left = first > 0 ? words[first - 1].box.br().x : 0;
+    const int right = last + 1 < words.size() ? words[last + 1].box.x : padded.cols;
+    const int x0 = std::max(left + 1, box.x - kMargin);
+    const int x1 = std::min(right - 1, box.br().x + kMargin);
+    const int reach = std::max(kMargin, box.height / 2);
+    const cv::Rect around = cv::Rect(0, 0, padded.cols, padded.rows) &
+                            cv::Rect(x0, box.y - reach, x1 - x0, box.height + 2 * reach);
+    if (around.empty())
+        return;
+    std::vector<engine::Word> again;
+    for (const Line& read : reader.read(engine, around))
+        again.insert(again.end(), read.words.begin(), read.words.end());
+    Line reading;
+    reading.words = again;
+    reading.measure();
+    if (again.empty() || reading.confidence <= weighted / std::max(1, characters))
+        return;
+    qCDebug(Log::ocr, "engine: words of another size read again: %s",
+            qUtf8Printable(reading.text()));
+    again.front().gapBefore = true;
+    words.erase(words.begin() + std::ptrdiff_t(first), words.begin() + std::ptrdiff_t(last + 1));
+    words.insert(words.begin() + std::ptrdiff_t(first), again.begin(), again.end());
+    line.box = words.front().box;
+    for (const engine::Word& word : words)
+        line.box |= word.box;
+    line.measure();
 }
 
 } // namespace ocr

@@ -15,6 +15,7 @@ class TessBaseAPI;
 namespace ocr {
 
 class PageReader;
+class TesseractModels;
 
 // A second look at what the page's reading got wrong for its size: the engine takes a
 // line's size from its largest text, so small text beside large text is read as nothing or
@@ -30,8 +31,14 @@ public:
     // lines it reads surely join lines.
     void readUnreadInk(std::vector<engine::Line>& lines, tesseract::TessBaseAPI& engine,
                        const QString& model);
+    // Runs of words of one size in lines of two sizes, read unsurely, are read again on
+    // their own by the line's model, and keep the new reading when it is surer.
+    void readMixedSizes(std::vector<engine::Line>& lines, TesseractModels& models);
 
 private:
+    void readAgain(engine::Line& line, std::size_t first, std::size_t last,
+                   tesseract::TessBaseAPI& engine);
+
     PageReader& reader;
     const cv::Mat& padded;
     const cv::Rect content;
