@@ -35,9 +35,12 @@ double standing(const Line& line) {
 
 Doubt doubtOf(const Line& line, const Look& look) {
     const QString text = line.text();
-    // Marks, bars and icons: no script's model reads them better.
-    if (!hasLetters(text))
-        return Doubt::None;
+    // Marks, bars and icons: no script's model reads them better; but glyphs as tall as
+    // the line read as marks ("開く" as "<") may be a Chinese or Japanese word.
+    if (!hasLetters(text)) {
+        const bool word = (look.square || look.tall) && scripts::readsLatin(line.model);
+        return word ? Doubt::Foreign : Doubt::None;
+    }
     if (scripts::readsLatin(line.model)) {
         if (look.square || line.confidence < kForeign)
             return Doubt::Foreign;
@@ -77,10 +80,17 @@ bool readsBetter(const Line& reading, const Line& present, Kana kana) {
     const bool plausible = scripts::readsLatin(reading.model)
                                ? hasLetters(reading.text())
                                : scripts::inOwnScript(reading.model, reading.text(), kana);
+    // Marks read surely say nothing of the letters another model finds: only a convincing
+    // reading replaces them.
+    if (!hasLetters(present.text()))
+        return plausible && convincing(reading, kana);
     return plausible && standing(reading) >= standing(present) + kBetterBy;
 }
 
 bool convincing(const Line& line, Kana kana) {
+    // Marks convince of nothing, however surely read.
+    if (!hasLetters(line.text()))
+        return false;
     if (scripts::readsLatin(line.model))
         return line.confidence >= kDoubtful;
     return line.confidence >= kConvincing && scripts::inOwnScript(line.model, line.text(), kana);

@@ -56,6 +56,8 @@ private slots:
             << read("eng", "RATT ABRAM", 88) << kSquare << Doubt::Foreign;
         QTest::newRow("a checkbox and a chevron")
             << read("eng", "@ > |", 20) << kLatinInk << Doubt::None;
+        QTest::newRow("square glyphs read as a mark")
+            << read("eng", "<", 90) << kSquare << Doubt::Foreign;
         QTest::newRow("German read by the Russian model")
             << read("rus", "СгоВе der Datei: 24 MB", 80) << kLatinInk << Doubt::Foreign;
         QTest::newRow("English read by the Chinese model")
@@ -133,6 +135,10 @@ private slots:
         QTest::newRow("English over Russian read surely")
             << read("eng", "Hacrpoiixu", 85) << read("rus", "Настройки", 80) << Kana::Needed
             << false;
+        QTest::newRow("a convincing word over a mark read surely")
+            << read("jpn", "開く", 95) << read("eng", "<", 96) << Kana::NotNeeded << true;
+        QTest::newRow("an unconvincing word over a mark")
+            << read("jpn", "開く", 70) << read("eng", "<", 20) << Kana::NotNeeded << false;
         QTest::newRow("marks over garbage")
             << read("Latin", "@ |", 90) << read("eng", "ae=", 20) << Kana::Needed << false;
         QTest::newRow("Latin letters read by the Russian model")
