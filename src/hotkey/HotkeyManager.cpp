@@ -5,8 +5,25 @@
 #include "common/LogContract.h"
 #include "common/Settings.h"
 
+namespace {
+
+// Short enough that a combination another program lets go of works again soon, long
+// enough that the tries cost nothing noticeable: one round trip to the window system.
+constexpr std::chrono::milliseconds RetryInterval{3000};
+
+// Refusals that can pass without the user doing anything: the holder quits, or the
+// window system changes its mind. No key, or no window system, stays that way.
+bool mayPass(platform::HotkeyStatus status) {
+    return status == platform::HotkeyStatus::Taken || status == platform::HotkeyStatus::Refused;
+}
+
+} // namespace
+
 HotkeyManager::HotkeyManager(platform::HotkeyService& service, QObject* parent)
     : QObject(parent), service(service) {
+    retryTimer.setSingleShot(true);
+    retryTimer.setInterval(RetryInterval);
+    connect(&retryTimer, &QTimer::timeout, this, &HotkeyManager::retryRegistration);
     loadShortcut();
 }
 
@@ -76,22 +93,59 @@ void HotkeyManager::install(const Shortcut& shortcut) {
         return;
     }
     handlerRef = handler.ref;
+    installed = shortcut;
+    registerInstalled(false);
+}
 
+// A retry says nothing while it fails the same way: the user was told at the first
+// refusal, and the sentence stays until a try succeeds.
+void HotkeyManager::registerInstalled(bool retry) {
+    const Shortcut shortcut = *installed;
+    const QString display = shortcut.displayString();
     const platform::HotkeyService::Result hotkey =
         service.registerHotkey(shortcut.keyCode, shortcut.modifiers);
     if (!hotkey.ok()) {
-        qCWarning(Log::hotkey, "%s %s: %s", LogContract::ShortcutRefused, qUtf8Printable(display),
-                  platform::describe(hotkey.status));
-        hotkeyRef.reset();
-        setRegistrationError(friendlyError(hotkey.status, shortcut));
+        std::optional<QString> sentence = friendlyError(hotkey.status, shortcut);
+        if (!retry)
+            qCWarning(Log::hotkey, "%s %s: %s", LogContract::ShortcutRefused,
+                      qUtf8Printable(display), platform::describe(hotkey.status));
+        if (!retry || sentence != error)
+            setRegistrationError(std::move(sentence));
+        if (mayPass(hotkey.status))
+            awaitRetry();
+        else
+            stopRetrying();
         return;
     }
+    stopRetrying();
     hotkeyRef = hotkey.ref;
-    qCInfo(Log::hotkey, "%s %s", LogContract::RegisteredShortcut, qUtf8Printable(display));
+    qCInfo(Log::hotkey, "%s %s%s", LogContract::RegisteredShortcut, qUtf8Printable(display),
+           retry ? " (on a later try)" : "");
     setRegistrationError(std::nullopt);
 }
 
+void HotkeyManager::retryRegistration() {
+    if (installed && handlerRef && !hotkeyRef)
+        registerInstalled(true);
+}
+
+void HotkeyManager::awaitRetry() {
+    if (!mappingObserver)
+        mappingObserver = service.addMappingObserver([this] { retryRegistration(); });
+    retryTimer.start();
+}
+
+void HotkeyManager::stopRetrying() {
+    retryTimer.stop();
+    if (mappingObserver) {
+        service.removeMappingObserver(*mappingObserver);
+        mappingObserver.reset();
+    }
+}
+
 void HotkeyManager::uninstall() {
+    stopRetrying();
+    installed.reset();
     if (hotkeyRef) {
         service.unregisterHotkey(*hotkeyRef);
         hotkeyRef.reset();

@@ -6,11 +6,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <optional>
 
 // Owns the system-wide capture shortcut: loads and stores it, registers it with the
 // hot-key service and emits triggered() on the main thread for every press. Publishes
-// the current shortcut and, when registration failed, a sentence saying why.
+// the current shortcut and, when registration failed, a sentence saying why. A
+// registration refused because the combination is held elsewhere is tried again,
+// quietly, every few seconds and after each keymap change, until it succeeds.
 class HotkeyManager : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +31,11 @@ public:
 
     // Unregisters what was registered before, then registers shortcut.
     void install(const Shortcut& shortcut);
+    // Unregisters, and gives up retrying.
     void uninstall();
+    // How long a refused registration waits before it is tried again.
+    void setRetryInterval(std::chrono::milliseconds interval) { retryTimer.setInterval(interval); }
+    bool isRetrying() const { return retryTimer.isActive(); }
     // Makes shortcut the current one, stores it and registers it.
     void updateShortcut(const Shortcut& shortcut);
 
@@ -50,6 +58,10 @@ private:
     void loadShortcut();
     static QString friendlyError(platform::HotkeyStatus status, const Shortcut& shortcut);
     void setRegistrationError(std::optional<QString> error);
+    void registerInstalled(bool retry);
+    void retryRegistration();
+    void awaitRetry();
+    void stopRetrying();
     bool handlePress(platform::HotkeyService::Ref pressed);
 
     platform::HotkeyService& service;
@@ -58,5 +70,8 @@ private:
     std::optional<QString> storedProblem;
     std::optional<platform::HotkeyService::Ref> handlerRef;
     std::optional<platform::HotkeyService::Ref> hotkeyRef;
+    std::optional<platform::HotkeyService::Ref> mappingObserver;
+    std::optional<Shortcut> installed; // what install() was given, until uninstall()
+    QTimer retryTimer;
     bool recording = false;
 };

@@ -28,6 +28,8 @@ public:
     using Ref = std::uint64_t; // names a handler or a hot key; 0 never does
     // Offered a press of the hot key `pressed`; answers whether it took it.
     using Handler = std::function<bool(Ref pressed)>;
+    // Told that the keyboard mapping changed.
+    using MappingObserver = std::function<void()>;
 
     // The outcome of a request, with what it made when it succeeded.
     struct Result {
@@ -46,6 +48,13 @@ public:
     // Super key) count; the combination then matches whatever the lock keys are.
     virtual Result registerHotkey(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) = 0;
     virtual void unregisterHotkey(Ref hotkey) = 0;
+
+    // Observers are called on the main thread once after each change of the keyboard
+    // mapping (a burst of notifications counts once), after the service has adjusted
+    // its own grabs: a combination that was refused before may be free now. A service
+    // that learns of no such change keeps these: its observers are never called.
+    virtual Ref addMappingObserver(MappingObserver) { return 0; }
+    virtual void removeMappingObserver(Ref) {}
 
     // Takes the whole keyboard for one of Lettrix's windows, so that every combination
     // reaches it, also those another program holds as its hot keys (and Lettrix's

@@ -39,6 +39,7 @@ void FakeHotkeyService::removeHandler(Ref ref) {
 
 platform::HotkeyService::Result FakeHotkeyService::registerHotkey(std::uint32_t keyCode,
                                                                   Qt::KeyboardModifiers modifiers) {
+    ++registerCalls;
     if (registerStatus != platform::HotkeyStatus::Ok)
         return {registerStatus};
     const Combination combination{keyCode, modifiers};
@@ -55,6 +56,22 @@ platform::HotkeyService::Result FakeHotkeyService::registerHotkey(std::uint32_t 
 
 void FakeHotkeyService::unregisterHotkey(Ref ref) {
     registrations.erase(ref);
+}
+
+platform::HotkeyService::Ref FakeHotkeyService::addMappingObserver(MappingObserver observer) {
+    const Ref ref = nextRef++;
+    mappingObservers.emplace_back(ref, std::move(observer));
+    return ref;
+}
+
+void FakeHotkeyService::removeMappingObserver(Ref ref) {
+    std::erase_if(mappingObservers, [ref](const auto& o) { return o.first == ref; });
+}
+
+void FakeHotkeyService::changeMapping() {
+    const auto snapshot = mappingObservers;
+    for (const auto& [ref, observer] : snapshot)
+        observer();
 }
 
 bool FakeHotkeyService::grabKeyboard(WId window) {

@@ -36,9 +36,13 @@ public:
     void removeHandler(Ref ref) override;
     Result registerHotkey(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) override;
     void unregisterHotkey(Ref ref) override;
+    Ref addMappingObserver(MappingObserver observer) override;
+    void removeMappingObserver(Ref ref) override;
     bool grabKeyboard(WId window) override;
     void releaseKeyboard() override;
 
+    // Tells the mapping observers that the keyboard mapping changed.
+    void changeMapping();
     // Delivers a press of a registered hot key the way the desktop would: offered to
     // the handlers newest first until one takes it. Returns whether one did.
     bool press(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers);
@@ -51,9 +55,11 @@ public:
     };
     std::vector<std::pair<Ref, Handler>> handlers; // oldest first
     std::map<Ref, Combination> registrations;
+    std::vector<std::pair<Ref, MappingObserver>> mappingObservers;
     // The outcome of every installHandler and registerHotkey when not Ok.
     platform::HotkeyStatus installStatus = platform::HotkeyStatus::Ok;
     platform::HotkeyStatus registerStatus = platform::HotkeyStatus::Ok;
+    int registerCalls = 0;
     // Combinations held by "another application": registering them gives Taken.
     std::vector<Combination> taken;
     // Whether grabKeyboard succeeds, and the window holding the keyboard (0: none).

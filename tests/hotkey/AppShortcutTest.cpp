@@ -3,6 +3,7 @@
 #include "common/Settings.h"
 #include "e2e/LettrixProcess.h"
 #include "platform/x11/X11Reply.h"
+#include "support/OtherXClient.h"
 #include "support/X11TestSupport.h"
 
 #include <QSettings>
@@ -25,8 +26,8 @@ bool isGrabbed(xcb_keycode_t key, std::uint16_t state) {
 
 } // namespace
 
-// The tray app registers the stored shortcut at launch, and a real press of it starts
-// a capture.
+// The tray app registers the stored shortcut at launch, or as soon as another program
+// holding it at launch lets go, and a real press of it starts a capture.
 class AppShortcutTest : public QObject {
     Q_OBJECT
 
@@ -37,11 +38,16 @@ private slots:
         QTest::addColumn<int>("keycode");
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("display");
+        QTest::addColumn<bool>("heldAtLaunch");
         QTest::newRow("default") << QByteArray() << "shift+super+9" << 18
-                                 << int(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4) << "Shift+Super+9";
+                                 << int(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4) << "Shift+Super+9"
+                                 << false;
         QTest::newRow("stored") << QByteArray(R"({"keyCode":40,"modifierFlagsRaw":786432})")
                                 << "ctrl+alt+k" << 45 << int(XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1)
-                                << "Ctrl+Alt+K";
+                                << "Ctrl+Alt+K" << false;
+        QTest::newRow("held by another program at launch")
+            << QByteArray() << "shift+super+9" << 18 << int(XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4)
+            << "Shift+Super+9" << true;
     }
     void pressStartsACapture() {
         QFETCH(QByteArray, stored);
@@ -49,7 +55,11 @@ private slots:
         QFETCH(int, keycode);
         QFETCH(int, state);
         QFETCH(QString, display);
+        QFETCH(bool, heldAtLaunch);
 
+        OtherXClient other;
+        if (heldAtLaunch)
+            QVERIFY(other.grab(xcb_keycode_t(keycode), std::uint16_t(state)));
         LettrixProcess app;
         if (!stored.isEmpty()) {
             QSettings settings(app.configDir() + QStringLiteral("/Lettrix/Lettrix.conf"),
@@ -61,6 +71,17 @@ private slots:
         QVERIFY(app.waitFor(LettrixProcess::line(hotkey, LogContract::InstallingShortcut,
                                                  QLatin1Char(' ') + display),
                             0, 10000) >= 0);
+        if (heldAtLaunch) {
+            QVERIFY(app.waitFor(LettrixProcess::line(hotkey, LogContract::ShortcutRefused), 0,
+                                10000) >= 0);
+            QCOMPARE(X11TestSupport::run(QStringLiteral("xdotool key ") + keys), 0);
+            int seen = 0; // the macro reads its expression twice: count what each read drains
+            QTRY_VERIFY((seen += other.pressesReceived()) == 1);
+            other.ungrab(xcb_keycode_t(keycode), std::uint16_t(state));
+            // Tried again every few seconds.
+            QVERIFY(app.waitFor(LettrixProcess::line(hotkey, LogContract::RegisteredShortcut), 0,
+                                15000) >= 0);
+        }
         QTRY_VERIFY(isGrabbed(xcb_keycode_t(keycode), std::uint16_t(state)));
         QCOMPARE(app.find(LettrixProcess::line("lettrix.app", LogContract::CaptureBegins)), -1);
 
@@ -71,7 +92,8 @@ private slots:
         QVERIFY(pressed >= 0);
         QVERIFY(app.waitFor(LettrixProcess::line("lettrix.app", LogContract::CaptureBegins),
                             pressed, 10000) > pressed);
-        QVERIFY2(app.find(LettrixProcess::line(hotkey, LogContract::ShortcutRefused)) < 0,
+        QVERIFY2(heldAtLaunch ||
+                     app.find(LettrixProcess::line(hotkey, LogContract::ShortcutRefused)) < 0,
                  qPrintable(app.lines().join(QLatin1Char('\n'))));
 
         app.stop();

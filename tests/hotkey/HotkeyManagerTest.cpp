@@ -299,6 +299,97 @@ private slots:
         QTRY_COMPARE(triggers.size(), 1);
     }
 
+    // A refusal that can pass by itself is tried again, on a keymap change and every
+    // few seconds, without a word while it keeps failing; the sentence goes once a try
+    // succeeds. A key that does not exist or a missing window system is not retried.
+    void refusalsThatMayPassAreRetried_data() {
+        QTest::addColumn<HotkeyStatus>("installStatus");
+        QTest::addColumn<HotkeyStatus>("registerStatus");
+        QTest::addColumn<bool>("onMappingChange"); // else on the timer
+        QTest::addColumn<bool>("retried");
+        QTest::newRow("taken, on the timer")
+            << HotkeyStatus::Ok << HotkeyStatus::Taken << false << true;
+        QTest::newRow("taken, on a keymap change")
+            << HotkeyStatus::Ok << HotkeyStatus::Taken << true << true;
+        QTest::newRow("refused, on the timer")
+            << HotkeyStatus::Ok << HotkeyStatus::Refused << false << true;
+        QTest::newRow("no such key")
+            << HotkeyStatus::Ok << HotkeyStatus::NoSuchKey << false << false;
+        QTest::newRow("no window system")
+            << HotkeyStatus::Unavailable << HotkeyStatus::Ok << false << false;
+    }
+    void refusalsThatMayPassAreRetried() {
+        QFETCH(HotkeyStatus, installStatus);
+        QFETCH(HotkeyStatus, registerStatus);
+        QFETCH(bool, onMappingChange);
+        QFETCH(bool, retried);
+        using namespace std::chrono_literals;
+        fake.installStatus = installStatus;
+        fake.registerStatus = registerStatus;
+        HotkeyManager manager(fake);
+        manager.setRetryInterval(onMappingChange ? 1h : 10ms);
+        QSignalSpy triggers(&manager, &HotkeyManager::triggered);
+        QSignalSpy errors(&manager, &HotkeyManager::registrationErrorChanged);
+        manager.install(manager.shortcut());
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(manager.registrationError());
+        QCOMPARE(manager.isRetrying(), retried);
+        QCOMPARE(fake.mappingObservers.size(), std::size_t(retried ? 1 : 0));
+        if (!retried)
+            return;
+
+        const int calls = fake.registerCalls;
+        if (onMappingChange) {
+            fake.changeMapping();
+            fake.changeMapping();
+            QCOMPARE(fake.registerCalls, calls + 2);
+        } else {
+            QTRY_VERIFY(fake.registerCalls >= calls + 3);
+        }
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(!fake.press(25, ShiftSuper));
+
+        fake.registerStatus = HotkeyStatus::Ok;
+        if (onMappingChange)
+            fake.changeMapping();
+        QTRY_COMPARE(manager.registrationError(), std::nullopt);
+        QCOMPARE(errors.size(), 2);
+        QVERIFY(!manager.isRetrying());
+        QVERIFY(fake.mappingObservers.empty());
+        QCOMPARE(fake.registrations.size(), std::size_t(1));
+        QVERIFY(fake.press(25, ShiftSuper));
+        QTRY_COMPARE(triggers.size(), 1);
+    }
+
+    // Retrying belongs to the shortcut that was refused: another shortcut, uninstalling
+    // or the manager's end stop it.
+    void retryingEndsWithItsShortcut() {
+        using namespace std::chrono_literals;
+        fake.taken.push_back({25u, ShiftSuper});
+        {
+            HotkeyManager manager(fake);
+            manager.setRetryInterval(1h);
+            manager.install(manager.shortcut());
+            QVERIFY(manager.isRetrying());
+            manager.updateShortcut(ShiftSuperK);
+            QVERIFY(!manager.isRetrying());
+            QVERIFY(fake.mappingObservers.empty());
+
+            fake.taken.push_back({40u, ShiftSuper});
+            manager.install(manager.shortcut());
+            QVERIFY(manager.isRetrying());
+            manager.uninstall();
+            QVERIFY(!manager.isRetrying());
+            QVERIFY(fake.mappingObservers.empty());
+            fake.changeMapping();
+            QVERIFY(fake.registrations.empty());
+
+            manager.install(manager.shortcut());
+            QCOMPARE(fake.mappingObservers.size(), std::size_t(1));
+        }
+        QVERIFY(fake.mappingObservers.empty());
+    }
+
     void takenByAnotherApplication() {
         fake.taken.push_back({40u, ShiftSuper});
         HotkeyManager manager(fake);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
@@ -107,6 +108,38 @@ private slots:
         QCOMPARE(xdotool(QStringLiteral("key shift+super+k")), 0);
         QTRY_COMPARE(triggers, 1);
         other.ungrab(NineKeycode, ShiftSuper | XCB_MOD_MASK_2);
+    }
+
+    // Taken at start by another client that lets go later: the shortcut is registered
+    // by a later try, on the timer or at the next keymap change, and the sentence goes.
+    void registeredOnceTheHolderLetsGo_data() {
+        QTest::addColumn<bool>("onMappingChange");
+        QTest::newRow("on the timer") << false;
+        QTest::newRow("on a keymap change") << true;
+    }
+    void registeredOnceTheHolderLetsGo() {
+        QFETCH(bool, onMappingChange);
+        using namespace std::chrono_literals;
+        manager->setRetryInterval(onMappingChange ? 1h : 50ms);
+        QVERIFY(other.grab(NineKeycode, ShiftSuper));
+        QSignalSpy errors(manager.get(), &HotkeyManager::registrationErrorChanged);
+        manager->install(manager->shortcut());
+        QCOMPARE(manager->registrationError(), std::optional<QString>(TakenDefault));
+        QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
+        int seen = 0; // the macro reads its expression twice: count what each read drains
+        QTRY_VERIFY((seen += other.pressesReceived()) == 1);
+        QVERIFY(manager->isRetrying());
+
+        other.ungrab(NineKeycode, ShiftSuper);
+        if (onMappingChange)
+            QCOMPARE(X11TestSupport::run(QStringLiteral("setxkbmap us")), 0);
+        QTRY_COMPARE(manager->registrationError(), std::nullopt);
+        QCOMPARE(errors.size(), 2);
+        QVERIFY(!manager->isRetrying());
+        QCOMPARE(xdotool(QStringLiteral("key shift+super+9")), 0);
+        QTRY_COMPARE(triggers, 1);
+        QCOMPARE(other.pressesReceived(), 0);
+        QCOMPARE(seen, 1);
     }
 
     void sameCombinationAgain() {

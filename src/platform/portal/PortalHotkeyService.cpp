@@ -82,6 +82,14 @@ void PortalHotkeyService::unregisterHotkey(Ref hotkey) {
     inWindowHotkeys.erase(found);
 }
 
+HotkeyService::Ref PortalHotkeyService::addMappingObserver(MappingObserver observer) {
+    return inWindow->addMappingObserver(std::move(observer));
+}
+
+void PortalHotkeyService::removeMappingObserver(Ref observer) {
+    inWindow->removeMappingObserver(observer);
+}
+
 bool PortalHotkeyService::grabKeyboard(WId window) {
     return inWindow->grabKeyboard(window);
 }

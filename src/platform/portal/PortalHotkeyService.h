@@ -33,6 +33,10 @@ public:
     // Only one such combination is registered at a time.
     Result registerHotkey(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) override;
     void unregisterHotkey(Ref hotkey) override;
+    // The desktop keeps the capture shortcut across keymap changes; the in-window
+    // service's keys are the ones a mapping change can touch.
+    Ref addMappingObserver(MappingObserver observer) override;
+    void removeMappingObserver(Ref observer) override;
     bool grabKeyboard(WId window) override;
     void releaseKeyboard() override;
 

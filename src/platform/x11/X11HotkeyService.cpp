@@ -112,6 +112,16 @@ void X11HotkeyService::unregisterHotkey(Ref ref) {
     registrations.erase(it);
 }
 
+HotkeyService::Ref X11HotkeyService::addMappingObserver(MappingObserver observer) {
+    const Ref ref = nextRef++;
+    mappingObservers.emplace_back(ref, std::move(observer));
+    return ref;
+}
+
+void X11HotkeyService::removeMappingObserver(Ref ref) {
+    std::erase_if(mappingObservers, [ref](const auto& o) { return o.first == ref; });
+}
+
 // An active grab: while it lasts the server activates no passive key grab, neither
 // another client's nor ours, and reports every key to the grabbing window.
 bool X11HotkeyService::grabKeyboard(WId window) {
@@ -249,6 +259,17 @@ void X11HotkeyService::regrabAll() {
             unsigned(numLock), int(registrations.size()));
 }
 
+// An observer may register hot keys or remove observers while it runs.
+void X11HotkeyService::notifyMappingObservers() {
+    const auto snapshot = mappingObservers;
+    for (const auto& [ref, observer] : snapshot) {
+        const bool present = std::any_of(mappingObservers.begin(), mappingObservers.end(),
+                                         [ref](const auto& o) { return o.first == ref; });
+        if (present)
+            observer();
+    }
+}
+
 void X11HotkeyService::dispatch(Ref pressed) {
     // A handler may remove itself or others while it runs: work on a copy, and skip
     // the ones that are gone by the time their turn comes.
@@ -311,6 +332,7 @@ bool X11HotkeyService::nativeEventFilter(const QByteArray& eventType, void* mess
         QTimer::singleShot(0, context.get(), [this] {
             regrabQueued = false;
             regrabAll();
+            notifyMappingObservers();
         });
     }
     return false;

@@ -27,6 +27,8 @@ public:
     void removeHandler(Ref handler) override;
     Result registerHotkey(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) override;
     void unregisterHotkey(Ref hotkey) override;
+    Ref addMappingObserver(MappingObserver observer) override;
+    void removeMappingObserver(Ref observer) override;
     bool grabKeyboard(WId window) override;
     void releaseKeyboard() override;
 
@@ -55,6 +57,7 @@ private:
     HotkeyStatus grab(Registration& registration);
     void ungrab(Registration& registration);
     void regrabAll();
+    void notifyMappingObservers();
     std::uint16_t readNumLockMask();
     std::vector<std::uint16_t> lockVariants(std::uint16_t modifiers) const;
 
@@ -67,6 +70,7 @@ private:
     std::unique_ptr<QObject> context; // owns queued work, so none outlives the service
 
     std::vector<std::pair<Ref, Handler>> handlers; // oldest first
+    std::vector<std::pair<Ref, MappingObserver>> mappingObservers;
     std::vector<Registration> registrations;
     std::uint64_t nextRef = 1;
 };
