@@ -13,6 +13,7 @@
 #include "hotkey/HotkeyManager.h"
 #include "ocr/OCRService.h"
 #include "ocr/TextRecognizer.h"
+#include "platform/FrozenScreenCapture.h"
 #include "selection/ScreenSelectionController.h"
 #include "settings/SettingsView.h"
 
@@ -47,7 +48,8 @@ AppDelegate::AppDelegate(platform::PlatformServices services,
                          std::unique_ptr<ocr::TextRecognizer> recognizer)
     : services(std::move(services)),
       hotkeyManager(std::make_unique<HotkeyManager>(*this->services.hotkeys)),
-      bannerManager(std::make_unique<BannerManager>(this->services.compositorRunning)),
+      bannerManager(std::make_unique<BannerManager>(this->services.compositorRunning,
+                                                    this->services.bannerSurface.get())),
       ocrService(std::make_unique<ocr::OCRService>(std::move(recognizer))),
       captureFile(std::make_unique<CaptureFile>()) {}
 
@@ -75,6 +77,13 @@ bool AppDelegate::start() {
 
     connect(hotkeyManager.get(), &HotkeyManager::triggered, this, &AppDelegate::startCapture);
     hotkeyManager->install(hotkeyManager->shortcut());
+
+    if (services.freezer) {
+        connect(services.freezer.get(), &platform::ScreenFreezer::frozen, this,
+                &AppDelegate::desktopFrozen);
+        connect(services.freezer.get(), &platform::ScreenFreezer::failed, this,
+                &AppDelegate::freezeFailed);
+    }
 
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::shutDown);
 
@@ -205,9 +214,44 @@ void AppDelegate::startCapture() {
         qCInfo(Log::app, "capture: ignored — a selection is already open");
         return;
     }
+    if (freezing) {
+        qCInfo(Log::app, "capture: ignored — the screen is being read");
+        return;
+    }
+    if (services.freezer) {
+        // The overlays show the screen as it is now; they would hide it from any later look.
+        qCInfo(Log::app, "capture: freezing the screen");
+        freezing = true;
+        services.freezer->freeze();
+        return;
+    }
+    if (!services.screenCapture) {
+        freezeFailed(QStringLiteral("This desktop offers Lettrix no way to read the screen."));
+        return;
+    }
+    openSelection();
+}
+
+void AppDelegate::desktopFrozen(const platform::FrozenDesktop& desktop) {
+    if (!freezing)
+        return;
+    freezing = false;
+    frozenCapture = std::make_unique<platform::FrozenScreenCapture>(desktop);
+    openSelection();
+}
+
+void AppDelegate::freezeFailed(const QString& reason) {
+    freezing = false;
+    qWarning("Lettrix: cannot capture the screen: %s", qUtf8Printable(reason));
+    bannerManager->show(QStringLiteral("❌"), QStringLiteral("Recognition failed"),
+                        SystemColors::red());
+}
+
+void AppDelegate::openSelection() {
     qCInfo(Log::app, "%s", LogContract::CaptureBegins);
+    platform::ScreenCapture& capture = frozenCapture ? *frozenCapture : *services.screenCapture;
     selectionController = std::make_unique<ScreenSelectionController>(
-        *services.hotkeys, *services.cursor, *services.screenCapture, services.compositorRunning,
+        *services.hotkeys, *services.cursor, capture, services.compositorRunning,
         DisplaySource::screens(), services.overlaySurfaces.get());
 
     connect(selectionController.get(), &ScreenSelectionController::selected, this,
@@ -215,10 +259,12 @@ void AppDelegate::startCapture() {
                 qCInfo(Log::app) << "capture: selection finished" << rect;
                 endSelection();
                 handleSelection(rect);
+                frozenCapture.reset();
             });
     connect(selectionController.get(), &ScreenSelectionController::cancelled, this, [this] {
         qCInfo(Log::app, "%s", LogContract::SelectionCancelled);
         endSelection();
+        frozenCapture.reset();
     });
     selectionController->begin();
 }
@@ -270,7 +316,9 @@ void AppDelegate::handleSelection(const QRectF& selected) {
 }
 
 std::optional<QImage> AppDelegate::captureScreenRegion(const QRectF& rect) {
-    std::optional<QImage> image = services.screenCapture->capture(rect);
+    platform::ScreenCapture* capture =
+        frozenCapture ? frozenCapture.get() : services.screenCapture.get();
+    std::optional<QImage> image = capture ? capture->capture(rect) : std::nullopt;
     if (image && image->isNull())
         return std::nullopt;
     return image;

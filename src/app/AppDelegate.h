@@ -24,6 +24,9 @@ namespace ocr {
 class OCRService;
 class TextRecognizer;
 } // namespace ocr
+namespace platform {
+class FrozenScreenCapture;
+}
 
 // Owns every long-lived object of the process and runs the capture flow from the
 // trigger to the clipboard and the banner.
@@ -55,6 +58,10 @@ public:
     bool isWatchingScreenRecording() const { return screenRecordingWatcher != nullptr; }
 
 private:
+    // Opens the overlays, over the frozen picture when there is one.
+    void openSelection();
+    void desktopFrozen(const platform::FrozenDesktop& desktop);
+    void freezeFailed(const QString& reason);
     void handleSelection(const QRectF& rect);
     std::optional<QImage> captureScreenRegion(const QRectF& rect);
     void report(const std::optional<QString>& text);
@@ -80,4 +87,8 @@ private:
     bool captureAfterOutcome = false;
     std::unique_ptr<SettingsView> settingsWindow;
     std::unique_ptr<QTimer> screenRecordingWatcher;
+    // The picture the current selection is made over and cropped from, where the screen
+    // cannot be read live; kept only while a selection runs.
+    std::unique_ptr<platform::FrozenScreenCapture> frozenCapture;
+    bool freezing = false;
 };

@@ -10,6 +10,7 @@
 #include "app/SessionBus.h"
 #include "common/UserWarning.h"
 #include "ocr/TesseractRecognizer.h"
+#include "platform/wayland/WaylandServices.h"
 #include "platform/x11/DesktopServices.h"
 #include "selection/ScreenSelectionController.h"
 
@@ -69,7 +70,12 @@ int main(int argc, char** argv) {
     // Made before the delegate and so destroyed after it: a sender of "quit" sees its
     // connection close only once the single-instance slot is free again.
     InstanceChannel channel;
-    AppDelegate delegate(platform::makeDesktopServices(), ocr::makeDefaultRecognizer());
+    // The session Qt runs in decides: an X server (a real one, or the offscreen stand-in)
+    // or a Wayland compositor, natively; never X through the compositor's X server.
+    const bool wayland = QGuiApplication::platformName() == QLatin1String("wayland");
+    AppDelegate delegate(wayland ? platform::makeWaylandServices()
+                                 : platform::makeDesktopServices(),
+                         ocr::makeDefaultRecognizer());
     if (!delegate.start())
         return Launch::handToStartingInstance(request);
 

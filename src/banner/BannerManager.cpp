@@ -6,12 +6,24 @@
 #include "banner/BannerWindow.h"
 #include "common/Log.h"
 #include "common/LogContract.h"
+#include "platform/BannerSurface.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTimer>
 
-BannerManager::BannerManager(std::function<bool()> compositorRunning)
-    : compositorRunning(std::move(compositorRunning)) {}
+namespace {
+
+// Above the bottom of the display's usable area, as the window is placed elsewhere.
+constexpr int bottomMargin = 48;
+
+} // namespace
+
+BannerManager::BannerManager(std::function<bool()> compositorRunning,
+                             platform::BannerSurface* surface)
+    : compositorRunning(std::move(compositorRunning)), surface(surface) {}
 
 BannerManager::~BannerManager() = default;
 
@@ -28,7 +40,8 @@ void BannerManager::show(const QString& emoji, const QString& message, const QCo
         windowPtr = std::make_unique<BannerWindow>(compositorRunning);
     }
     windowPtr->update(emoji, message, tint);
-    windowPtr->present();
+    if (!presentOnSurface())
+        windowPtr->present();
 
     // The timer belongs to the manager, so it can never fire once the manager is gone.
     auto timer = std::make_unique<QTimer>();
@@ -36,11 +49,28 @@ void BannerManager::show(const QString& emoji, const QString& message, const QCo
     timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire up to 5% early
     QObject::connect(timer.get(), &QTimer::timeout, [this] {
         qCInfo(Log::banner, "1.6 s are up: fading out");
+        if (surface)
+            surface->hide();
         if (windowPtr)
             windowPtr->dismiss();
     });
     dismissTimer = std::move(timer);
     dismissTimer->start(dismissDelayMs);
+}
+
+// The display the pointer was last seen on: the one where the selection ended.
+bool BannerManager::presentOnSurface() {
+    if (!surface)
+        return false;
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return false;
+    const bool shown =
+        surface->show(*screen, windowPtr->picture(screen->devicePixelRatio()), bottomMargin);
+    qCInfo(Log::banner, "show on a surface of %s: %d", qUtf8Printable(screen->name()), int(shown));
+    return shown;
 }
 
 void BannerManager::prepare(const QString& emoji, const QString& message, const QColor& tint) {

@@ -8,6 +8,9 @@
 
 class BannerWindow;
 class QTimer;
+namespace platform {
+class BannerSurface;
+}
 
 // Shows the outcome of a capture in a short-lived banner: the latest call's
 // content, on the display under the pointer, fading out 1.6 s after the latest call.
@@ -15,8 +18,11 @@ class BannerManager {
 public:
     static constexpr int dismissDelayMs = 1600;
 
-    // compositorRunning is handed to the window (see BannerWindow).
-    explicit BannerManager(std::function<bool()> compositorRunning);
+    // compositorRunning is handed to the window (see BannerWindow). With a surface (a
+    // window system where Lettrix cannot place its own windows) the banner is shown
+    // through it, without fades, and the window only draws it.
+    explicit BannerManager(std::function<bool()> compositorRunning,
+                           platform::BannerSurface* surface = nullptr);
     ~BannerManager();
 
     void show(const QString& emoji, const QString& message, const QColor& tint);
@@ -29,7 +35,10 @@ public:
     BannerWindow* window() const { return windowPtr.get(); }
 
 private:
+    bool presentOnSurface();
+
     std::function<bool()> compositorRunning;
+    platform::BannerSurface* const surface;
     std::unique_ptr<BannerWindow> windowPtr;
     // The pending auto-dismissal. Each show replaces it; it stays stored after firing.
     std::unique_ptr<QTimer> dismissTimer;

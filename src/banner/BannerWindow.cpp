@@ -54,6 +54,15 @@ void BannerWindow::present() {
     runFade(1.0, fadeInMs, {});
 }
 
+QImage BannerWindow::picture(double devicePixelRatio) const {
+    content->setTranslucent(true);
+    QImage image(QSize(side, side) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    content->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
 void BannerWindow::dismiss() {
     const std::uint64_t dismissal = token;
     qCInfo(Log::banner, "fade-out begins token=%llu alphaBefore=%f",

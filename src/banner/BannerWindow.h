@@ -32,6 +32,8 @@ public:
     void update(const QString& emoji, const QString& message, const QColor& tint);
     void present();
     void dismiss();
+    // The banner as it would show, drawn at this many pixels per logical pixel.
+    QImage picture(double devicePixelRatio) const;
 
     BannerState* rootState() const { return state; }
     BannerContent* hosting() const { return content; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include "platform/BannerSurface.h"
 #include "platform/CursorService.h"
 #include "platform/DesktopShortcut.h"
 #include "platform/HotkeyService.h"
@@ -36,6 +37,8 @@ struct PlatformServices {
     std::unique_ptr<DesktopShortcut> desktopShortcut;
     std::unique_ptr<LoginItemService> loginItems;
     std::unique_ptr<Relauncher> relauncher;
+    // Set only where Lettrix cannot place a window of its own (Wayland with layer shell).
+    std::unique_ptr<BannerSurface> bannerSurface;
 };
 
 } // namespace platform

@@ -68,10 +68,8 @@ void ScreenSelectionController::begin() {
         hiddenDisplays.append(*display.id);
     }
 
-    for (const auto& window : windows) {
-        window->show();
-        window->raise();
-    }
+    for (const auto& window : windows)
+        window->present();
 
     installEscapeHotkey();
 }

@@ -99,8 +99,16 @@ SelectionGeometry::Layout SelectionView::layout() const {
     return SelectionGeometry::layout(viewBounds(), currentRect, measure);
 }
 
+void SelectionView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    setBackdrop(std::move(backdrop));
+}
+
 void SelectionView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A Wayland client learns where the pointer is only once it moves over its surface.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        return;
     // The pointer may be on another display; its position then lies outside this view.
     const std::optional<QPointF> before = cursorPosition;
     cursorPosition = mapFromGlobal(QCursor::pos(screen())).toPointF();

@@ -4,14 +4,31 @@
 #include "platform/OverlaySurface.h"
 #include "selection/SelectionView.h"
 
+#include <QGuiApplication>
+
+namespace {
+
+// A Wayland client cannot keep the keyboard away from a window it shows, nor have keys
+// any other way: there the overlay takes the focus, and Escape with it.
+bool onWayland() {
+    return QGuiApplication::platformName() == QLatin1String("wayland");
+}
+
+Qt::WindowFlags overlayFlags() {
+    const Qt::WindowFlags flags = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool;
+    if (onWayland())
+        return flags;
+    return flags | Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint;
+}
+
+} // namespace
+
 SelectionWindow::SelectionWindow(const DisplayInfo& display, bool translucent,
                                  platform::OverlaySurfaces* surfaces,
                                  const std::function<QImage()>& snapshot)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint |
-                           Qt::Tool),
-      display(display) {
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    : QWidget(nullptr, overlayFlags()), display(display) {
+    if (!onWayland())
+        setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QStringLiteral("Lettrix selection"));
     // Translucency needs a compositor; without one the view shows the display as it was.
@@ -44,6 +61,23 @@ SelectionWindow::SelectionWindow(const DisplayInfo& display, bool translucent,
                     rect = toDesktop(*rect);
                 emit finished(rect, cancelled);
             });
+}
+
+void SelectionWindow::present() {
+    // A Wayland client cannot place a window; a full-screen one goes to the output asked for.
+    if (onWayland()) {
+        showFullScreen();
+        return;
+    }
+    show();
+    raise();
+}
+
+// The compositor decides the size of a full-screen window, which can differ from the
+// screen's (mutter at scale 2): the view follows the window.
+void SelectionWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    content->resize(size());
 }
 
 // Painted on screen there is no engine to give; Qt's default answer would warn.

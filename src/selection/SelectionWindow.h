@@ -30,6 +30,9 @@ public:
                     platform::OverlaySurfaces* surfaces = nullptr,
                     const std::function<QImage()>& snapshot = {});
 
+    // Puts the window on its display, above everything else.
+    void present();
+
     const DisplayInfo& displayScreen() const { return display; }
     SelectionView* view() const { return content; }
 
@@ -42,6 +45,7 @@ signals:
 
 protected:
     QPaintEngine* paintEngine() const override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     const DisplayInfo display;

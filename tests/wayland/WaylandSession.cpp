@@ -125,12 +125,25 @@ bool keys(const QStringList& combos) {
     return run(QStringLiteral(VIRTUAL_KEYBOARD_BINARY), combos);
 }
 
+bool repaint(const QString& outputName) {
+    static int turn = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() != outputName)
+            continue;
+        const QRect g = screen->geometry();
+        return pointer(
+            {QStringLiteral("move"), number(g.left() + 2 + (turn++ % 2)), number(g.bottom() - 2)});
+    }
+    return false;
+}
+
 QImage outputPicture(const QString& outputName) {
+    if (!repaint(outputName))
+        return QImage();
     QProcess grim;
     grim.start(QStringLiteral("grim"), {QStringLiteral("-t"), QStringLiteral("ppm"),
                                         QStringLiteral("-o"), outputName, QStringLiteral("-")});
-    // headless sway now and then leaves a copy of an unchanged output unanswered; the
-    // caller polls, so a late picture is no picture.
+    // The caller polls, so a late picture is no picture.
     if (!finish(grim, 3000))
         return QImage();
     return QImage::fromData(grim.readAllStandardOutput(), "PPM");

@@ -30,8 +30,15 @@ bool click(QPointF at, bool right = false);
 // Presses each combo ("Escape", "shift+super+9") on the virtual keyboard.
 bool keys(const QStringList& combos);
 
-// What an output shows now, at its device resolution, taken by a program outside this
-// one; null when that fails.
+// Has headless sway paint an output again: it repaints an output only where it sees
+// damage, and a client's first picture on a scaled output is not counted as such, which
+// leaves that output showing its empty background. A pointer passing over it is, so the
+// pointer moves to a spot near the output's bottom-left corner (a new one each call) and
+// stays there.
+bool repaint(const QString& outputName);
+
+// What an output shows now, at its device resolution (repainted first), taken by a program outside
+// this one; null when that fails.
 QImage outputPicture(const QString& outputName);
 // The outputs on which the compositor shows a window of this title, sorted: it is
 // placed there and gets that output's input.

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct wl_compositor;
+struct wl_display;
+struct wl_output;
+struct wl_registry;
+struct wl_shm;
+struct zwlr_layer_shell_v1;
+struct zwlr_screencopy_manager_v1;
+class QSocketNotifier;
+
+namespace platform::wayland {
+
+// The process's own connection to the compositor, beside the toolkit's: Qt offers no
+// way to reach the protocols Lettrix needs beyond its own (screen copying, layer
+// surfaces). Events are read and dispatched from the Qt event loop as they arrive.
+class WaylandConnection : public QObject {
+public:
+    struct Output {
+        wl_output* output = nullptr;
+        std::uint32_t globalName = 0;
+        // The compositor's name for it ("HEADLESS-1", "DP-1"), as Qt names its screen.
+        QString name;
+    };
+
+    // Null when there is no Wayland display to connect to.
+    static std::unique_ptr<WaylandConnection> open();
+    ~WaylandConnection() override;
+
+    wl_display* display() const { return connection; }
+    wl_shm* shm() const { return sharedMemory; }
+    wl_compositor* compositor() const { return surfaces; }
+    // Null where the compositor does not offer them.
+    zwlr_screencopy_manager_v1* screencopy() const { return screencopyManager; }
+    zwlr_layer_shell_v1* layerShell() const { return layers; }
+    const std::vector<Output>& outputs() const { return outputList; }
+
+    // Sends what was asked so far; false once the connection has broken.
+    bool flush();
+    bool broken() const;
+
+    // For the protocol listeners.
+    void globalAdded(wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version);
+    void globalRemoved(std::uint32_t name);
+    void outputNamed(wl_output* output, const char* name);
+
+private:
+    explicit WaylandConnection(wl_display* display);
+    void dispatch();
+
+    wl_display* connection;
+    wl_registry* registry = nullptr;
+    wl_shm* sharedMemory = nullptr;
+    wl_compositor* surfaces = nullptr;
+    zwlr_screencopy_manager_v1* screencopyManager = nullptr;
+    zwlr_layer_shell_v1* layers = nullptr;
+    std::vector<Output> outputList;
+    std::unique_ptr<QSocketNotifier> notifier;
+};
+
+} // namespace platform::wayland

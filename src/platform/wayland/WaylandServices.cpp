@@ -1,0 +1,42 @@
+#include "WaylandServices.h"
+
+#include "platform/wayland/LayerBannerSurface.h"
+#include "platform/wayland/PointerCursorService.h"
+#include "platform/portal/PortalServices.h"
+#include "platform/wayland/ScreencopyFreezer.h"
+#include "platform/wayland/WaylandConnection.h"
+#include "platform/wayland/WaylandHotkeyService.h"
+#include "platform/x11/AutostartLoginItemService.h"
+#include "platform/x11/FileLockSingleInstance.h"
+#include "platform/x11/GrantedPermissionService.h"
+#include "platform/x11/ProcessRelauncher.h"
+
+namespace platform {
+
+PlatformServices makeWaylandServices() {
+    PlatformServices services;
+    services.singleInstance = std::make_unique<x11::FileLockSingleInstance>();
+    std::shared_ptr<wayland::WaylandConnection> connection = wayland::WaylandConnection::open();
+    // Screen copying in process where the compositor offers it (wlroots desktops): fast,
+    // and no permission to ask; elsewhere the desktop's Screenshot portal.
+    if (connection && connection->screencopy()) {
+        services.freezer = std::make_unique<wayland::ScreencopyFreezer>(connection);
+        services.permission = std::make_unique<x11::GrantedPermissionService>();
+    } else {
+        PortalServices portal = PortalServices::make();
+        services.freezer = std::move(portal.freezer);
+        services.permission = std::move(portal.permission);
+    }
+    if (connection && connection->layerShell())
+        services.bannerSurface = std::make_unique<wayland::LayerBannerSurface>(connection);
+    services.cursor = std::make_unique<wayland::PointerCursorService>();
+    // The overlays show the frozen picture, painted by Qt: the compositor is never asked
+    // to show the live screen through them.
+    services.compositorRunning = [] { return false; };
+    services.hotkeys = std::make_unique<wayland::WaylandHotkeyService>();
+    services.loginItems = std::make_unique<x11::AutostartLoginItemService>();
+    services.relauncher = std::make_unique<x11::ProcessRelauncher>();
+    return services;
+}
+
+} // namespace platform

@@ -1,0 +1,225 @@
+// The capture flow of the tray application on the real Wayland services in headless
+// sway: the screen is frozen through screen copying, the overlays show it, and a drag
+// is cropped from it at each output's device resolution.
+#include "app/AppDelegate.h"
+#include "app/CaptureFile.h"
+#include "fakes/FakeRecognizer.h"
+#include "platform/wayland/WaylandServices.h"
+#include "selection/ScreenSelectionController.h"
+#include "support/OwnSettings.h"
+#include "support/PatternWindow.h"
+#include "wayland/WaylandSession.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Device pixel (x, y) of output `index` in the colour that names it.
+QColor devicePattern(int index, int x, int y) {
+    return patternAt(x + index * 2048, y);
+}
+
+// Fills its output with the pattern at device resolution.
+class DevicePatternWindow : public QWidget {
+public:
+    DevicePatternWindow(QScreen* screen, int index) : QWidget(nullptr, Qt::FramelessWindowHint) {
+        setScreen(screen);
+        setGeometry(screen->geometry());
+        setWindowTitle(QStringLiteral("pattern"));
+        const double scale = screen->devicePixelRatio();
+        image = QImage((QSizeF(screen->geometry().size()) * scale).toSize(), QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixelColor(x, y, devicePattern(index, x, y));
+        image.setDevicePixelRatio(scale);
+    }
+    QImage image;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, image); }
+};
+
+const QString overlayTitle = QStringLiteral("Lettrix selection");
+
+QStringList bothOutputs() {
+    return {QStringLiteral("HEADLESS-1"), QStringLiteral("HEADLESS-2")};
+}
+
+} // namespace
+
+class SelectionCaptureWaylandTest : public QObject {
+    Q_OBJECT
+
+    bool patternsOnScreen() {
+        for (const QString& output : bothOutputs())
+            WaylandSession::repaint(output);
+        platform::PlatformServices services = platform::makeWaylandServices();
+        if (!services.freezer)
+            return false;
+        std::optional<platform::FrozenDesktop> answer;
+        QObject::connect(services.freezer.get(), &platform::ScreenFreezer::frozen,
+                         [&answer](const platform::FrozenDesktop& d) { answer = d; });
+        QSignalSpy failed(services.freezer.get(), &platform::ScreenFreezer::failed);
+        services.freezer->freeze();
+        if (!QTest::qWaitFor([&] { return answer || !failed.isEmpty(); }, 10000) || !answer)
+            return false;
+        const platform::FrozenDesktop& desktop = *answer;
+        if (desktop.screens.size() != patterns.size())
+            return false;
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            const QImage& shot = desktop.screens[i].image;
+            if (shot.size() != patterns[i]->image.size() ||
+                shot.pixel(7, 5) != devicePattern(int(i), 7, 5).rgb() ||
+                shot.pixel(shot.width() - 3, shot.height() - 2) !=
+                    devicePattern(int(i), shot.width() - 3, shot.height() - 2).rgb())
+                return false;
+        }
+        return true;
+    }
+
+    // Whether every output shows the overlay: the pattern under the veil, darker. Placed
+    // is not yet on screen, and input goes to what is on screen.
+    bool veiledEverywhere() {
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            const QImage shot = WaylandSession::outputPicture(bothOutputs()[int(i)]);
+            const QPoint at(shot.width() / 2, 7);
+            if (shot.isNull() || shot.pixel(at) == devicePattern(int(i), at.x(), at.y()).rgb())
+                return false;
+        }
+        return true;
+    }
+
+    OwnSettings ownSettings;
+    QTemporaryDir runtimeDir;
+    std::vector<std::unique_ptr<DevicePatternWindow>> patterns;
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(WaylandSession::running(), "needs scripts/with-sway");
+        QVERIFY(ownSettings.isValid());
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(runtimeDir.isValid());
+        // Lettrix's own files there; the compositor's socket is named by its full path.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
+        QVERIFY(WaylandSession::holdDevices());
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        QCOMPARE(screens.size(), 2);
+        for (int i = 0; i < screens.size(); ++i) {
+            patterns.push_back(std::make_unique<DevicePatternWindow>(screens[i], i));
+            patterns.back()->showFullScreen();
+        }
+        QTRY_COMPARE(WaylandSession::outputsShowing(QStringLiteral("pattern")), bothOutputs());
+        // Shown is not yet drawn: wait until a picture of the screen has the patterns, at
+        // each output's device resolution.
+        init();
+    }
+
+    // The pointer away from every crop: a compositor that draws the pointer itself puts it
+    // into the pictures it copies. sway takes full screen from a window when another one
+    // on its output goes full screen, as the overlays do, and does not give it back.
+    void init() {
+        QVERIFY(WaylandSession::pointer(
+            {QStringLiteral("move"), QStringLiteral("5"), QStringLiteral("790")}));
+        for (const auto& pattern : patterns) {
+            if (!pattern->isFullScreen())
+                pattern->showFullScreen();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(patternsOnScreen(), 20000);
+    }
+
+    void cleanupTestCase() {
+        QSettings(QStringLiteral("Lettrix"), QStringLiteral("Lettrix")).clear();
+        patterns.clear();
+    }
+
+    // expected: which output's pattern, and its device pixels there.
+    void dragIsCroppedFromTheFrozenScreen_data() {
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<int>("output");
+        QTest::addColumn<QRect>("devicePixels");
+        QTest::addColumn<QPoint>("at"); // where those pixels lie in the capture
+        QTest::newRow("scale 1") << QPointF(100, 100) << QPointF(400, 300) << 0
+                                 << QRect(100, 100, 300, 200) << QPoint(0, 0);
+        QTest::newRow("scale 2, upwards") << QPointF(1500, 250) << QPointF(1300, 50) << 1
+                                          << QRect(40, 100, 400, 400) << QPoint(0, 0);
+        // Across outputs the capture has the higher scale; the scaled part is exact.
+        QTest::newRow("from scale 1 into scale 2") << QPointF(1200, 100) << QPointF(1400, 200) << 1
+                                                   << QRect(0, 200, 240, 200) << QPoint(160, 0);
+    }
+    void dragIsCroppedFromTheFrozenScreen() {
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        QFETCH(int, output);
+        QFETCH(QRect, devicePixels);
+        QFETCH(QPoint, at);
+        QFile::remove(CaptureFile::path());
+
+        auto recognizer = std::make_unique<FakeRecognizer>();
+        FakeRecognizer* engine = recognizer.get();
+        engine->respond = [](const QImage&) { return FakeRecognizer::linesOf("text"); };
+        AppDelegate delegate(platform::makeWaylandServices(), std::move(recognizer));
+        QVERIFY(delegate.start());
+        QSignalSpy written(&delegate.lastCapture(), &CaptureFile::written);
+
+        delegate.startCapture();
+        QTRY_VERIFY(delegate.currentSelection());
+        QTRY_COMPARE(WaylandSession::outputsShowing(overlayTitle), bothOutputs());
+        QTRY_VERIFY(veiledEverywhere());
+        QVERIFY(WaylandSession::drag(from, to));
+        QTRY_COMPARE(engine->seen().size(), 1);
+        QVERIFY(!delegate.currentSelection());
+        QTRY_COMPARE(written.size(), 1);
+
+        const QImage file = QImage(CaptureFile::path()).convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!file.isNull());
+        const QRectF logical = QRectF(from, to).normalized();
+        const double scale = devicePixels.width() == logical.width() ? 1.0 : 2.0;
+        QCOMPARE(file.size(), (logical.size() * scale).toSize());
+        QImage expected = patterns[std::size_t(output)]
+                              ->image.copy(devicePixels)
+                              .convertToFormat(QImage::Format_RGB32);
+        expected.setDevicePixelRatio(1.0);
+        const QImage got = file.copy(QRect(at, devicePixels.size()));
+        if (got != expected) {
+            got.save(QDir::temp().filePath(QStringLiteral("wayland-capture-got.png")));
+            expected.save(QDir::temp().filePath(QStringLiteral("wayland-capture-expected.png")));
+        }
+        QCOMPARE(got, expected);
+    }
+
+    void escapeCancels() {
+        auto recognizer = std::make_unique<FakeRecognizer>();
+        FakeRecognizer* engine = recognizer.get();
+        AppDelegate delegate(platform::makeWaylandServices(), std::move(recognizer));
+        QVERIFY(delegate.start());
+        delegate.startCapture();
+        QTRY_VERIFY(delegate.currentSelection());
+        QTRY_COMPARE(WaylandSession::outputsShowing(overlayTitle), bothOutputs());
+        QTRY_VERIFY(veiledEverywhere());
+        QVERIFY(WaylandSession::keys({QStringLiteral("Escape")}));
+        QTRY_VERIFY(!delegate.currentSelection());
+        QVERIFY(engine->seen().isEmpty());
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Lettrix"));
+    QApplication::setApplicationName(QStringLiteral("Lettrix"));
+    SelectionCaptureWaylandTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "SelectionCaptureWaylandTest.moc"
