@@ -130,7 +130,7 @@ private slots:
     // on its output goes full screen, as the overlays do, and does not give it back.
     void init() {
         QVERIFY(WaylandSession::pointer(
-            {QStringLiteral("move"), QStringLiteral("5"), QStringLiteral("790")}));
+            {QStringLiteral("move"), QStringLiteral("965"), QStringLiteral("790")}));
         for (const auto& pattern : patterns) {
             if (!pattern->isFullScreen())
                 pattern->showFullScreen();
@@ -150,13 +150,13 @@ private slots:
         QTest::addColumn<int>("output");
         QTest::addColumn<QRect>("devicePixels");
         QTest::addColumn<QPoint>("at"); // where those pixels lie in the capture
-        QTest::newRow("scale 1") << QPointF(100, 100) << QPointF(400, 300) << 0
+        QTest::newRow("scale 1") << QPointF(1060, 100) << QPointF(1360, 300) << 0
                                  << QRect(100, 100, 300, 200) << QPoint(0, 0);
-        QTest::newRow("scale 2, upwards") << QPointF(1500, 250) << QPointF(1300, 50) << 1
+        QTest::newRow("scale 2, upwards") << QPointF(220, 250) << QPointF(20, 50) << 1
                                           << QRect(40, 100, 400, 400) << QPoint(0, 0);
         // Across outputs the capture has the higher scale; the scaled part is exact.
-        QTest::newRow("from scale 1 into scale 2") << QPointF(1200, 100) << QPointF(1400, 200) << 1
-                                                   << QRect(0, 200, 240, 200) << QPoint(160, 0);
+        QTest::newRow("from scale 1 into scale 2") << QPointF(1040, 100) << QPointF(840, 200) << 1
+                                                   << QRect(1680, 200, 240, 200) << QPoint(0, 0);
     }
     void dragIsCroppedFromTheFrozenScreen() {
         QFETCH(QPointF, from);

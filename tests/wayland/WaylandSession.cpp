@@ -62,9 +62,10 @@ public:
     }
 
 private:
+    // Serving this process's windows meanwhile, as finish() does.
     static void waitReady(QProcess& p) {
-        while (p.state() != QProcess::NotRunning && !p.canReadLine())
-            p.waitForReadyRead(10000);
+        QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning || p.canReadLine(); },
+                        10000);
     }
 
     QProcess pointer;
@@ -126,13 +127,12 @@ bool keys(const QStringList& combos) {
 }
 
 bool repaint(const QString& outputName) {
-    static int turn = 0;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->name() != outputName)
-            continue;
-        const QRect g = screen->geometry();
-        return pointer(
-            {QStringLiteral("move"), number(g.left() + 2 + (turn++ % 2)), number(g.bottom() - 2)});
+        if (screen->name() == outputName) {
+            return run(QStringLiteral("swaymsg"),
+                       {QStringLiteral("output"), outputName, QStringLiteral("scale"),
+                        QString::number(screen->devicePixelRatio())});
+        }
     }
     return false;
 }

@@ -30,11 +30,10 @@ bool click(QPointF at, bool right = false);
 // Presses each combo ("Escape", "shift+super+9") on the virtual keyboard.
 bool keys(const QStringList& combos);
 
-// Has headless sway paint an output again: it repaints an output only where it sees
-// damage, and a client's first picture on a scaled output is not counted as such, which
-// leaves that output showing its empty background. A pointer passing over it is, so the
-// pointer moves to a spot near the output's bottom-left corner (a new one each call) and
-// stays there.
+// Has headless sway paint an output again, whole: it repaints only where it sees damage,
+// and a client's first picture on an output is not always counted as such, which leaves
+// the output showing what was there before. Setting the output's scale again, to the
+// same value, is.
 bool repaint(const QString& outputName);
 
 // What an output shows now, at its device resolution (repainted first), taken by a program outside

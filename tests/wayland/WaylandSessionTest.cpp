@@ -93,9 +93,9 @@ private slots:
     void outputs() {
         const QList<QScreen*> screens = QGuiApplication::screens();
         QCOMPARE(screens.size(), 2);
-        QCOMPARE(screens[0]->geometry(), QRect(0, 0, 1280, 800));
+        QCOMPARE(screens[0]->geometry(), QRect(960, 0, 1280, 800));
         QCOMPARE(screens[0]->devicePixelRatio(), 1.0);
-        QCOMPARE(screens[1]->geometry(), QRect(1280, 0, 960, 540));
+        QCOMPARE(screens[1]->geometry(), QRect(0, 0, 960, 540));
         QCOMPARE(screens[1]->devicePixelRatio(), 2.0);
         // Each full-screen window covers its own output.
         for (int i = 0; i < 2; ++i)
@@ -108,12 +108,12 @@ private slots:
         QTest::addColumn<int>("window");
         QTest::addColumn<QPointF>("from");
         QTest::addColumn<QPointF>("to");
-        QTest::newRow("on the first output") << 0 << QPointF(100, 120) << QPointF(700, 500);
-        QTest::newRow("on the scaled output") << 1 << QPointF(1400, 60) << QPointF(2100, 500);
+        QTest::newRow("on the first output") << 0 << QPointF(1060, 120) << QPointF(1660, 500);
+        QTest::newRow("on the scaled output") << 1 << QPointF(120, 60) << QPointF(820, 500);
         QTest::newRow("from the first into the second")
-            << 0 << QPointF(1000, 300) << QPointF(1700, 400);
+            << 0 << QPointF(1960, 300) << QPointF(420, 400);
         QTest::newRow("from the second into the first")
-            << 1 << QPointF(1500, 300) << QPointF(600, 700);
+            << 1 << QPointF(220, 300) << QPointF(1560, 700);
     }
     void drag() {
         QFETCH(int, window);
@@ -133,14 +133,14 @@ private slots:
     }
 
     void rightClick() {
-        QVERIFY(WaylandSession::click(QPointF(1600, 200), true));
+        QVERIFY(WaylandSession::click(QPointF(320, 200), true));
         QTRY_VERIFY(probes[1]->pressed.has_value());
         QCOMPARE(probes[1]->button, Qt::RightButton);
     }
 
     // The keyboard goes to the focused window, with the standard layout's keys.
     void keyboard() {
-        QVERIFY(WaylandSession::click(QPointF(300, 300)));
+        QVERIFY(WaylandSession::click(QPointF(1260, 300)));
         QVERIFY(WaylandSession::keys({QStringLiteral("Escape"), QStringLiteral("shift+super+9")}));
         Probe& focused = *probes[0];
         QTRY_COMPARE(focused.keys.size(), 2);
