@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cropping a selection out of a picture of the whole desktop: logical rectangles onto
 // each display's device pixels, at scale 1 and 2, and across displays of both.
 #include "platform/FrozenScreenCapture.h"

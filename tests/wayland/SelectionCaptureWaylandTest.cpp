@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The capture flow of the tray application on the real Wayland services in headless
 // sway: the screen is frozen through screen copying, the overlays show it, and a drag
 // is cropped from it at each output's device resolution.

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "WaylandServices.h"
 
+#include "platform/portal/PortalServices.h"
 #include "platform/wayland/LayerBannerSurface.h"
 #include "platform/wayland/PointerCursorService.h"
-#include "platform/portal/PortalServices.h"
 #include "platform/wayland/ScreencopyFreezer.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandHotkeyService.h"
@@ -16,6 +17,12 @@ namespace platform {
 PlatformServices makeWaylandServices() {
     PlatformServices services;
     services.singleInstance = std::make_unique<x11::FileLockSingleInstance>();
+    // The capture shortcut through the desktop (its shortcuts portal, or its own key
+    // bindings running `lettrix --capture`); keys of Lettrix's own windows in the window.
+    PortalServices portal = PortalServices::make(QDBusConnection::sessionBus(),
+                                                 std::make_unique<wayland::WaylandHotkeyService>());
+    services.hotkeys = std::move(portal.hotkeys);
+    services.desktopShortcut = std::move(portal.desktopShortcut);
     std::shared_ptr<wayland::WaylandConnection> connection = wayland::WaylandConnection::open();
     // Screen copying in process where the compositor offers it (wlroots desktops): fast,
     // and no permission to ask; elsewhere the desktop's Screenshot portal.
@@ -23,7 +30,6 @@ PlatformServices makeWaylandServices() {
         services.freezer = std::make_unique<wayland::ScreencopyFreezer>(connection);
         services.permission = std::make_unique<x11::GrantedPermissionService>();
     } else {
-        PortalServices portal = PortalServices::make();
         services.freezer = std::move(portal.freezer);
         services.permission = std::move(portal.permission);
     }
@@ -33,7 +39,6 @@ PlatformServices makeWaylandServices() {
     // The overlays show the frozen picture, painted by Qt: the compositor is never asked
     // to show the live screen through them.
     services.compositorRunning = [] { return false; };
-    services.hotkeys = std::make_unique<wayland::WaylandHotkeyService>();
     services.loginItems = std::make_unique<x11::AutostartLoginItemService>();
     services.relauncher = std::make_unique<x11::ProcessRelauncher>();
     return services;
