@@ -112,8 +112,5 @@ void InstanceChannel::read(QLocalSocket* socket) {
     // Kept open until the process ends: the sender waits for that.
     if (*action != CommandLine::Action::Quit)
         socket->disconnectFromServer();
-    QTimer::singleShot(0, this, [this, action = *action] {
-        if (onCommand)
-            onCommand(action);
-    });
+    QTimer::singleShot(0, this, [this, action = *action] { emit commandReceived(action); });
 }

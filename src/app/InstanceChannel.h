@@ -4,7 +4,6 @@
 #include "app/CommandLine.h"
 
 #include <QObject>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,8 +27,9 @@ public:
     // the channel is destroyed: their senders learn in that way that the instance has ended.
     void close();
 
-    // Runs on the event loop's next turn after the sender got its answer.
-    std::function<void(CommandLine::Action)> onCommand;
+signals:
+    // Emitted on the event loop's next turn after the sender got its answer.
+    void commandReceived(CommandLine::Action action);
 
 private:
     void accept();

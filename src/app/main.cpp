@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
     if (!delegate.start())
         return Launch::handToStartingInstance(request);
 
-    channel.onCommand = [&delegate](CommandLine::Action action) { carryOut(delegate, action); };
+    QObject::connect(&channel, &InstanceChannel::commandReceived, &delegate,
+                     [&delegate](CommandLine::Action action) { carryOut(delegate, action); });
     if (const std::optional<QString> error = channel.listen(InstanceAddress::socketPath()))
         warnUser(QStringLiteral("lettrix --capture, --settings and --quit cannot reach this "
                                 "instance: ") +

@@ -98,7 +98,8 @@ class InstanceChannelTest : public QObject {
 
     std::optional<QString> listen() {
         channel = std::make_unique<InstanceChannel>();
-        channel->onCommand = [this](Action action) { received << action; };
+        connect(channel.get(), &InstanceChannel::commandReceived, this,
+                [this](Action action) { received << action; });
         return channel->listen(socket);
     }
 

@@ -167,7 +167,7 @@ private slots:
             for (int i = 1; i <= 40; ++i) {
                 service.recognizeText(blank(i, 5), [&](std::optional<QString> text) {
                     QMutexLocker lock(&mutex);
-                    order << text.value_or("nil");
+                    order << text.value_or("none");
                 });
             }
             QTRY_COMPARE_WITH_TIMEOUT(
