@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "Furniture.h"
 
+#include <QList>
+
 #include <algorithm>
 
 namespace ocr::furniture {
@@ -27,6 +29,9 @@ constexpr double kBeside = 1.2;
 // Read with less confidence than this, a short word is nonsense: the engine reads its own
 // letters at 85-97 and icons at 0-60.
 constexpr double kNonsense = 60;
+// A letter of another script read with less confidence than this is nonsense too: Chinese,
+// Japanese and Korean models read their own letters at 45 or more even at small sizes.
+constexpr double kSheerNonsense = 30;
 // Of each end, at most this many words.
 constexpr int kMostPerEnd = 2;
 // A gap this many text heights wide parts a line into stretches, each with ends of its own:
@@ -51,8 +56,12 @@ bool hasDigit(const QString& text) {
 bool isFurniture(const Word& word, const Word& neighbour, int textHeight) {
     const int gap = word.box.x < neighbour.box.x ? neighbour.box.x - word.box.br().x
                                                  : word.box.x - neighbour.box.br().x;
-    if (word.text.size() > kShort || !latinOrMarks(word.text) || gap < kApart * textHeight)
+    if (word.text.size() > kShort || gap < kApart * textHeight)
         return false;
+    // A word of another script is text, unless it is one letter read as nonsense: a gear
+    // read as a Hangul syllable.
+    if (!latinOrMarks(word.text))
+        return word.text.toUcs4().size() == 1 && word.confidence < kSheerNonsense;
     const int height = word.box.height, beside = neighbour.box.height;
     const bool taller = height >= kTaller * textHeight && height >= kBeside * beside;
     const bool smaller = height <= kSmaller * textHeight && kBeside * height <= beside;
@@ -66,6 +75,13 @@ int textHeight(const std::vector<Line>& lines) {
     for (const Line& line : lines) {
         for (const Word& word : line.words) {
             if (word.text.size() >= kShort)
+                heights.push_back(word.box.height);
+        }
+    }
+    // Chinese and Japanese come in words of a character or two.
+    if (heights.empty()) {
+        for (const Line& line : lines) {
+            for (const Word& word : line.words)
                 heights.push_back(word.box.height);
         }
     }

@@ -88,6 +88,11 @@ private slots:
             << QList<Placed>{{"Spaces:", 253, 86, 20}, {"4", 358, 12, 16, 97}} << "Spaces: 4";
         QTest::newRow("another script's word is text")
             << QList<Placed>{{"Файл", 40, 60, 20}, {"Ж", 400, 16, 34, 30}} << "Файл Ж";
+        QTest::newRow("a gear read as a Hangul syllable")
+            << QList<Placed>{{"쓸", 49, 34, 34, 0},
+                             {"개인", 109, 44, 30, 55},
+                             {"정보", 168, 43, 29}}
+            << "개인 정보";
         QTest::newRow("a line of nothing but an icon stays")
             << QList<Placed>{{"@", 40, 32, 32, 40}} << "@";
     }
