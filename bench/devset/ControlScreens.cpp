@@ -82,8 +82,52 @@ Screen dashboard() {
     return c.finish("sizes-dashboard@2x", "sizes");
 }
 
+// Controls beside text of other scripts.
+Screen russianSettings() {
+    Canvas c({400, 130}, 1, QColor(0xfa, 0xfa, 0xfa));
+    const QStringList rows = {"Показывать скрытые файлы", "Сортировать папки первыми",
+                              "Открывать файлы двойным щелчком"};
+    const QFont f = pixelFont("DejaVu Sans", 13);
+    int y = 14;
+    for (int i = 0; i < rows.size(); ++i) {
+        c.checkbox(16, y, 16, i != 1, kAccent);
+        c.text(42, y + 13, rows[i], f, kInk);
+        y += 34;
+    }
+    return c.finish("furniture-rus-settings", "furniture");
+}
+
+Screen japaneseDialog() {
+    Canvas c({420, 150}, 2, Qt::white);
+    const QFont f = pixelFont("Noto Sans CJK JP", 14);
+    c.pill({20, 20, 22, 22}, QColor(0xe5, 0xa5, 0x0a));
+    c.silent(28, 37, "!", pixelFont("DejaVu Sans", 14, true), Qt::white);
+    c.text(56, 37, "変更を保存しますか？", f, kInk);
+    c.text(56, 68, "保存しないと変更は失われます。", pixelFont("Noto Sans CJK JP", 12), kDim);
+    c.outline({196, 100, 96, 32}, QColor(0xc0, 0xbf, 0xbc), 6);
+    c.centred({196, 100, 96, 32}, "キャンセル", pixelFont("Noto Sans CJK JP", 13), kInk);
+    c.fill({304, 100, 96, 32}, kAccent, 6);
+    c.centred({304, 100, 96, 32}, "保存", pixelFont("Noto Sans CJK JP", 13), Qt::white, true);
+    return c.finish("furniture-jpn-dialog@2x", "furniture");
+}
+
+Screen koreanList() {
+    Canvas c({360, 130}, 1, QColor(0xf6, 0xf5, 0xf4));
+    const QStringList rows = {"네트워크 설정", "디스플레이", "개인 정보 보호"};
+    const QFont f = pixelFont("Noto Sans CJK KR", 14);
+    int y = 12;
+    for (const QString& row : rows) {
+        c.gear(16, y + 4, 18, kDim);
+        c.text(46, y + 19, row, f, kInk);
+        c.chevron(330, y + 8, 10, kDim);
+        y += 38;
+    }
+    return c.finish("furniture-kor-list", "furniture");
+}
+
 } // namespace
 
 std::vector<Screen> controlScreens() {
-    return {dialog(), mailboxes(), tasks(), heading(), dashboard()};
+    return {dialog(),    mailboxes(),       tasks(),          heading(),
+            dashboard(), russianSettings(), japaneseDialog(), koreanList()};
 }
