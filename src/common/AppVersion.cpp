@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "AppVersion.h"
 
-#include "AppVersionValues.h"
+#include "common/AppVersionValues.h"
 
 namespace AppVersion {
 namespace {
