@@ -3,6 +3,9 @@
 //   bench_road            release-to-clipboard latency against the shell pipeline,
 //                         and start-up to a working shortcut
 //   bench_road --soak N   N captures in a row: memory, threads, windows and grabs
+//   bench_road --scripts  memory across Latin, Chinese, Japanese and Korean captures,
+//                         and after the idle recogniser has let go of their models
+//                         (about six minutes)
 // Prints figures; never fails on them.
 #include "common/LogContract.h"
 #include "e2e/Board.h"
@@ -47,6 +50,31 @@ const Board kSmall{QRect(1000, 150, 460, 100),
                    16,
                    {QStringLiteral("Soak test line one: 12 apples."),
                     QStringLiteral("Soak test line two: 34 pears.")}};
+
+// One board per script, each read with a model of its own.
+const QList<std::pair<const char*, Board>> kScripts{
+    {"Latin",
+     {QRect(200, 150, 640, 90),
+      false,
+      16,
+      {QStringLiteral("Every morning the small harbour wakes before the town does."),
+       QStringLiteral("Tickets cost 6 euros for adults and children enter for free.")}}},
+    {"Chinese",
+     {QRect(200, 300, 460, 90),
+      false,
+      18,
+      {QStringLiteral("这个应用需要访问你的相机。"), QStringLiteral("图片已经保存到你的桌面。")}}},
+    {"Japanese",
+     {QRect(200, 450, 460, 90),
+      false,
+      18,
+      {QStringLiteral("ファイルを保存しました。"), QStringLiteral("設定を開いてください。")}}},
+    {"Korean",
+     {QRect(200, 600, 460, 90),
+      false,
+      18,
+      {QStringLiteral("파일을 저장했습니다."), QStringLiteral("설정을 열어 주세요.")}}},
+};
 
 const QString kSentinel = QStringLiteral("before");
 
@@ -263,6 +291,7 @@ void startup(int runs) {
 // conversion and scaling) are counted apart: they end 30 s after their last job.
 struct Usage {
     long rssKb = -1;
+    long peakKb = -1; // the most resident memory the process has had
     int threads = 0;
     int pooled = 0;
     double mb() const { return rssKb / 1024.0; }
@@ -275,6 +304,8 @@ Usage usageOf(qint64 pid) {
         for (const QByteArray& line : status.readAll().split('\n')) {
             if (line.startsWith("VmRSS:"))
                 usage.rssKb = line.mid(6).trimmed().split(' ').first().toLong();
+            if (line.startsWith("VmHWM:"))
+                usage.peakKb = line.mid(6).trimmed().split(' ').first().toLong();
         }
     }
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
@@ -367,6 +398,71 @@ void soak(int captures) {
                 later.pooled);
 }
 
+// Captures every script's board once; prints each one's release-to-clipboard time and
+// the memory after it.
+void captureScripts(LettrixProcess& app, qint64 pid, const char* when) {
+    std::printf("\n%s\n%-10s %10s %10s %6s\n", when, "", "ms", "RSS MB", "exact");
+    for (const auto& [name, board] : kScripts) {
+        bool exact = false;
+        const double ms = captureOnce(app, board, &exact);
+        app.waitFor(LettrixProcess::line("lettrix.banner", LogContract::BannerFadedOut),
+                    app.lines().size() - 1, 5000);
+        std::printf("%-10s %10.0f %10.1f %6s\n", name, ms, usageOf(pid).mb(),
+                    ms < 0 ? "failed" : (exact ? "yes" : "no"));
+        std::fflush(stdout);
+    }
+}
+
+void scripts() {
+    QList<Board> boards;
+    for (const auto& [name, board] : kScripts)
+        boards << board;
+    QProcess boardProcess;
+    if (!showBoards(boardProcess, boards)) {
+        std::printf("text board did not start\n");
+        return;
+    }
+    LettrixProcess app;
+    if (!app.start() ||
+        app.waitFor(LettrixProcess::line("lettrix.ocr", LogContract::WarmUpDone)) < 0) {
+        std::printf("lettrix did not warm up\n");
+        return;
+    }
+    const qint64 pid = app.process().processId();
+    QElapsedTimer settle;
+    settle.start();
+    waitUntil([&] { return settle.elapsed() >= 3000; }, 4000);
+    const Usage idle = usageOf(pid);
+    std::printf("idle after start-up: RSS %.1f MB\n", idle.mb());
+
+    captureScripts(app, pid, "first capture of each script (its model starts)");
+    captureScripts(app, pid, "second capture of each script");
+    const Usage busy = usageOf(pid);
+    std::printf("peak RSS so far: %.1f MB\n", busy.peakKb / 1024.0);
+
+    std::printf("\nafter the last capture:");
+    QElapsedTimer idleFor;
+    idleFor.start();
+    for (int s = 10; s <= 60; s += 10) {
+        waitUntil([&] { return idleFor.elapsed() >= s * 1000; }, s * 1000 + 1000);
+        std::printf(" %d s %.1f MB;", s, usageOf(pid).mb());
+        std::fflush(stdout);
+    }
+    const Usage later = usageOf(pid);
+    std::printf("\none minute after the last capture: RSS %.1f MB (%+.1f MB since idle)\n",
+                later.mb(), later.mb() - idle.mb());
+    // Every model but the first goes after five minutes.
+    waitUntil([&] { return idleFor.elapsed() >= 310000; }, 311000);
+    const Usage longer = usageOf(pid);
+    std::printf("five minutes after the last capture: RSS %.1f MB (%+.1f MB since idle)\n",
+                longer.mb(), longer.mb() - idle.mb());
+
+    captureScripts(app, pid, "first capture of each script after the models were let go");
+    app.stop();
+    boardProcess.kill();
+    boardProcess.waitForFinished();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -375,6 +471,10 @@ int main(int argc, char** argv) {
     const qsizetype soakAt = args.indexOf(QStringLiteral("--soak"));
     if (soakAt >= 0) {
         soak(soakAt + 1 < args.size() ? args[soakAt + 1].toInt() : 300);
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--scripts"))) {
+        scripts();
         return 0;
     }
     latency(12);

@@ -177,6 +177,11 @@ std::optional<std::pair<std::string, int>> chineseFont() {
 ChineseVariantJudge::ChineseVariantJudge() = default;
 ChineseVariantJudge::~ChineseVariantJudge() = default;
 
+void ChineseVariantJudge::release() {
+    forms.reset();
+    tried = false;
+}
+
 ChineseVariantJudge::Variant ChineseVariantJudge::judge(const cv::Mat& page,
                                                         const std::vector<Character>& read) {
     if (!tried) {

@@ -32,6 +32,9 @@ public:
     // are split evenly, or when the system has no Chinese font or conversion table to
     // compare with.
     Variant judge(const cv::Mat& page, const std::vector<Character>& read);
+    // Lets go of the font, the conversion tables and the glyphs drawn; the next judgement
+    // starts them again.
+    void release();
 
 private:
     struct Forms;

@@ -10,7 +10,10 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <exception>
+#include <malloc.h>
 
 namespace ocr {
 
@@ -18,13 +21,26 @@ using Log::now;
 using Log::seconds;
 
 OCRService::OCRService(std::unique_ptr<TextRecognizer> recognizer)
-    : recognizer(std::move(recognizer)), stopping(std::make_shared<std::atomic<bool>>(false)) {
+    : OCRService(std::move(recognizer), IdleRelease{}) {}
+
+OCRService::OCRService(std::unique_ptr<TextRecognizer> recognizer, IdleRelease idleRelease)
+    : recognizer(std::move(recognizer)), stopping(std::make_shared<std::atomic<bool>>(false)),
+      idleRelease(idleRelease) {
     thread = new QThread;
     thread->setObjectName(QStringLiteral("com.lx.lettrix.ocr"));
     worker = new QObject;
     worker->moveToThread(thread);
     QObject::connect(thread, &QThread::finished, worker, &QObject::deleteLater);
     thread->start();
+    // Made on the worker's thread, the only one that starts it; it goes with the worker.
+    QMetaObject::invokeMethod(
+        worker,
+        [this] {
+            idleTimer = new QTimer(worker);
+            idleTimer->setSingleShot(true);
+            QObject::connect(idleTimer, &QTimer::timeout, worker, [this] { releaseIdle(); });
+        },
+        Qt::QueuedConnection);
 }
 
 OCRService::~OCRService() {
@@ -37,8 +53,35 @@ OCRService::~OCRService() {
     delete thread;
 }
 
+// Every job starts the idle time anew once it is done.
 void OCRService::submit(std::function<void()> job) {
-    QMetaObject::invokeMethod(worker, std::move(job), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker,
+        [this, job = std::move(job)] {
+            job();
+            unusedReleased = false;
+            idleTimer->start(idleRelease.unused);
+        },
+        Qt::QueuedConnection);
+}
+
+void OCRService::releaseIdle() {
+    if (stopping->load())
+        return;
+    const double start = now();
+    const bool all = unusedReleased;
+    recognizer->releaseIdle(all ? TextRecognizer::Release::AllButFirst
+                                : TextRecognizer::Release::Unused);
+    // Freed memory would otherwise stay with the allocator, for this process alone.
+    malloc_trim(0);
+    qCDebug(Log::ocr, "idle: %s let go in %ss",
+            all ? "every model but the first" : "models the last image did not need",
+            seconds(now() - start).constData());
+    if (!all) {
+        unusedReleased = true;
+        idleTimer->start(
+            std::max(idleRelease.allButFirst - idleRelease.unused, std::chrono::milliseconds(0)));
+    }
 }
 
 void OCRService::recognizeText(const QImage& image, Completion completion) {

@@ -87,6 +87,7 @@ std::optional<QString> TesseractModels::start() {
 }
 
 tesseract::TessBaseAPI* TesseractModels::model(const QString& languages) {
+    lastUsed[languages] = image;
     auto found = models.find(languages);
     if (found != models.end())
         return found->second.get();
@@ -99,7 +100,35 @@ tesseract::TessBaseAPI* TesseractModels::model(const QString& languages) {
     return (models[languages] = std::move(engine)).get();
 }
 
+void TesseractModels::releaseIdle(bool keepLastUsed) {
+    // Entries without an engine stand for data that is not installed: they stay.
+    for (auto it = models.begin(); it != models.end();) {
+        const bool keep =
+            it->first == home || !it->second || (keepLastUsed && lastUsed[it->first] == image);
+        if (keep) {
+            ++it;
+            continue;
+        }
+        it->second->End();
+        lastUsed.erase(it->first);
+        it = models.erase(it);
+    }
+    if (detection && !(keepLastUsed && detectionUsed == image)) {
+        detection->End();
+        detection.reset();
+        detectionTried = false;
+    }
+}
+
+int TesseractModels::running() const {
+    int count = detection ? 1 : 0;
+    for (const auto& [languages, engine] : models)
+        count += engine ? 1 : 0;
+    return count;
+}
+
 tesseract::TessBaseAPI* TesseractModels::scriptDetection() {
+    detectionUsed = image;
     if (detectionTried)
         return detection.get();
     detectionTried = true;

@@ -13,8 +13,8 @@ class TessBaseAPI;
 namespace ocr {
 
 // Tesseract's engines, one for each list of languages, and its script detection: each
-// started on first use and kept for the life of the recogniser. Used by one thread at a
-// time.
+// started on first use and kept until releaseIdle, the first one for the life of the
+// recogniser. Used by one thread at a time.
 class TesseractModels {
 public:
     // requested is Tesseract's list ("deu+eng"); empty means English plus the language of
@@ -34,12 +34,23 @@ public:
     tesseract::TessBaseAPI* model(const QString& languages);
     // The engine's script detection, started on first use; null when its data is missing.
     tesseract::TessBaseAPI* scriptDetection();
+    // A new image: what it asks for counts as used by the last image.
+    void beginImage() { ++image; }
+    // Ends every engine but the one every image is first read with, script detection
+    // included; with keepLastUsed, those the last image used stay too. Each starts again
+    // when next asked for. Models known to be missing stay so.
+    void releaseIdle(bool keepLastUsed);
+    // Engines running now, the first one and script detection included.
+    int running() const;
 
 private:
     QString requested;
     QString home; // the languages every image is first read with
     std::map<QString, std::unique_ptr<tesseract::TessBaseAPI>> models;
+    std::map<QString, long> lastUsed; // the image that last asked for each model
     std::unique_ptr<tesseract::TessBaseAPI> detection;
+    long detectionUsed = 0;
+    long image = 0;
     bool detectionTried = false;
     bool started = false;
 };

@@ -65,6 +65,16 @@ void TesseractRecognizer::warmUp() {
     recognize(warmUpImage());
 }
 
+int TesseractRecognizer::runningEngines() const {
+    return models->running();
+}
+
+void TesseractRecognizer::releaseIdle(Release what) {
+    models->releaseIdle(what == Release::Unused);
+    if (what == Release::AllButFirst)
+        variants->release();
+}
+
 RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     RecognitionResult result;
     if (image.isNull() || image.width() < 1 || image.height() < 1)
@@ -73,6 +83,7 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
         result.error = std::move(error);
         return result;
     }
+    models->beginImage();
     std::optional<polarity::Page> page = PageRecognition::prepare(image);
     if (!page)
         return result;

@@ -30,6 +30,9 @@ public:
     // Starts the engine and runs it once over a small image, so that the first real
     // recognition costs no more than any later one.
     void warmUp() override;
+    void releaseIdle(Release what) override;
+    // How many engines run now, script detection included.
+    int runningEngines() const;
 
     // The languages every image is first read with once the engine has started (other
     // scripts' models are added when an image needs them), else the ones asked for.

@@ -35,6 +35,12 @@ public:
     virtual long revision() const = 0;
     // Gets ready for recognize, so that the first image costs no more than any other.
     virtual void warmUp() {}
+    // What an idle recogniser lets go of: of what earlier images started beyond what
+    // warmUp starts (models of other scripts and languages), the part the last image did
+    // not need, or all of it, so that memory goes back to what it was after warmUp. An
+    // image that needs any of it again starts it again.
+    enum class Release { Unused, AllButFirst };
+    virtual void releaseIdle(Release) {}
 };
 
 } // namespace ocr

@@ -63,6 +63,36 @@ public:
     bool startedBeforeFirstImage = false;
 };
 
+// Records the releases of idle models, and whether one came while an image was read.
+class ReleaseRecorder : public FakeRecognizer {
+public:
+    using Release = ocr::TextRecognizer::Release;
+
+    ocr::RecognitionResult recognize(const QImage& image) override {
+        reading = true;
+        ocr::RecognitionResult result = FakeRecognizer::recognize(image);
+        reading = false;
+        return result;
+    }
+    void releaseIdle(Release what) override {
+        QMutexLocker lock(&mutex);
+        released << what;
+        releasedWhileReading = releasedWhileReading || reading;
+        thread = QThread::currentThread()->objectName();
+    }
+    QList<Release> releases() {
+        QMutexLocker lock(&mutex);
+        return released;
+    }
+    std::atomic<bool> reading{false};
+    std::atomic<bool> releasedWhileReading{false};
+    QString thread;
+
+private:
+    QMutex mutex;
+    QList<Release> released;
+};
+
 } // namespace
 
 class OCRServiceTest : public QObject {
@@ -245,6 +275,47 @@ private slots:
         QCOMPARE(fake->warmUps.load(), 1);
         QCOMPARE(fake->thread, QStringLiteral("com.lx.lettrix.ocr"));
         QVERIFY(fake->startedBeforeFirstImage);
+    }
+
+    // Idle after its last job, the worker has the recogniser let go first of the models the
+    // last image did not need, then of all but its first. Every job starts the idle time
+    // anew, also one that was queued while another ran.
+    void idleModelsAreReleased() {
+        using namespace std::chrono_literals;
+        using Release = ocr::TextRecognizer::Release;
+        auto engine = std::make_unique<ReleaseRecorder>();
+        ReleaseRecorder* fake = engine.get();
+        QSemaphore gate;
+        fake->gate = &gate;
+        ocr::OCRService service(std::move(engine), {20ms, 60ms});
+        Outcome first, second;
+        service.recognizeText(blank(10, 10), first.completion());
+        service.recognizeText(blank(10, 10), second.completion());
+        QTRY_COMPARE(fake->seen().size(), 1);
+        gate.release(2);
+        QTRY_COMPARE(second.callCount(), 1);
+        QTRY_COMPARE(fake->releases(), (QList<Release>{Release::Unused, Release::AllButFirst}));
+        QCOMPARE(fake->thread, QStringLiteral("com.lx.lettrix.ocr"));
+
+        service.recognizeText(blank(10, 10), first.completion());
+        gate.release();
+        QTRY_COMPARE(fake->releases().size(), 4);
+        QCOMPARE(fake->releases().mid(2), (QList<Release>{Release::Unused, Release::AllButFirst}));
+        QVERIFY(!fake->releasedWhileReading);
+    }
+
+    // A job between the two releases starts over: the models the last image needed stay.
+    void jobBetweenReleasesStartsOver() {
+        using namespace std::chrono_literals;
+        using Release = ocr::TextRecognizer::Release;
+        auto engine = std::make_unique<ReleaseRecorder>();
+        ReleaseRecorder* fake = engine.get();
+        ocr::OCRService service(std::move(engine), {20ms, 1h});
+        Outcome outcome;
+        service.recognizeText(blank(10, 10), outcome.completion());
+        QTRY_COMPARE(fake->releases(), QList<Release>{Release::Unused});
+        service.recognizeText(blank(10, 10), outcome.completion());
+        QTRY_COMPARE(fake->releases(), (QList<Release>{Release::Unused, Release::Unused}));
     }
 
     // The recogniser receives the prepared image, also when its size stays.

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: Apache-2.0
+#include "ocr/ReadText.h"
+#include "ocr/TesseractRecognizer.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+// A line of text as a screen shows it, dark on a light window.
+QImage line(const QString& text, const QString& family) {
+    QFont font(family);
+    font.setPixelSize(16);
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 24, metrics.lineSpacing() + 12,
+                 QImage::Format_RGB32);
+    image.fill(QColor(0xfa, 0xfa, 0xfa));
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(QColor(0x24, 0x1f, 0x31));
+    painter.drawText(12, 6 + metrics.ascent(), text);
+    return image;
+}
+
+} // namespace
+
+// Models of other scripts go when the recogniser is idle, and come back when wanted.
+class ModelReleaseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Released when idle: first the engines the last image did not need, then every one
+    // that images of other scripts started; the first always stays, and each script reads
+    // the same afterwards as before.
+    void releasedModelsStartAgain() {
+        using Release = ocr::TextRecognizer::Release;
+        ocr::TesseractRecognizer recognizer;
+        recognizer.warmUp();
+        const int afterWarmUp = recognizer.runningEngines();
+        QVERIFY(afterWarmUp >= 1);
+
+        const QList<QImage> images{
+            line(QStringLiteral("Open the file you saved yesterday"),
+                 QStringLiteral("DejaVu Sans")),
+            line(QStringLiteral("这个应用需要访问你的相机。"), QStringLiteral("Noto Sans CJK SC")),
+            line(QStringLiteral("ファイルを保存しました。"), QStringLiteral("Noto Sans CJK JP")),
+            line(QStringLiteral("파일을 저장했습니다."), QStringLiteral("Noto Sans CJK KR")),
+        };
+        QList<std::optional<QString>> before;
+        for (const QImage& image : images)
+            before << ocr::readText(recognizer, image);
+        for (const std::optional<QString>& text : before)
+            QVERIFY(text && !text->isEmpty());
+        const int loaded = recognizer.runningEngines();
+        QVERIFY2(loaded >= afterWarmUp + 3, qPrintable(QString::number(loaded)));
+
+        // The Korean line was the last: its model stays, and reading it again starts none.
+        recognizer.releaseIdle(Release::Unused);
+        const int kept = recognizer.runningEngines();
+        QVERIFY2(kept > afterWarmUp && kept < loaded, qPrintable(QString::number(kept)));
+        QCOMPARE(ocr::readText(recognizer, images.last()), before.last());
+        QCOMPARE(recognizer.runningEngines(), kept);
+
+        recognizer.releaseIdle(Release::AllButFirst);
+        QCOMPARE(recognizer.runningEngines(), afterWarmUp);
+        recognizer.releaseIdle(Release::AllButFirst); // nothing more to let go
+        QCOMPARE(recognizer.runningEngines(), afterWarmUp);
+
+        for (int i = 0; i < images.size(); ++i)
+            QCOMPARE(ocr::readText(recognizer, images[i]), before[i]);
+    }
+};
+
+QTEST_MAIN(ModelReleaseTest)
+#include "ModelReleaseTest.moc"
