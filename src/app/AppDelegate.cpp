@@ -12,6 +12,7 @@
 #include "common/SystemColors.h"
 #include "hotkey/HotkeyManager.h"
 #include "ocr/OCRService.h"
+#include "ocr/ReadText.h"
 #include "ocr/TextRecognizer.h"
 #include "platform/FrozenScreenCapture.h"
 #include "selection/ScreenSelectionController.h"
@@ -41,6 +42,7 @@ const QString copiedEmoji = QStringLiteral("✅");
 const QString copiedMessage = QStringLiteral("Copied to clipboard");
 const QString failedEmoji = QStringLiteral("❌");
 const QString failedMessage = QStringLiteral("Recognition failed");
+const QString tooLargeMessage = QStringLiteral("Area too large to read");
 
 } // namespace
 
@@ -294,6 +296,13 @@ void AppDelegate::handleSelection(const QRectF& selected) {
     }
     qCInfo(Log::capture, "captured %ldx%ld in %ss", long(image->width()), long(image->height()),
            seconds(now() - t0).constData());
+    // Said at once, rather than after minutes of reading text shrunk past legibility.
+    if (ocr::tooLargeToRead(image->size())) {
+        qCWarning(Log::capture, "%ldx%ld is more than is read", long(image->width()),
+                  long(image->height()));
+        bannerManager->show(failedEmoji, tooLargeMessage, SystemColors::red());
+        return;
+    }
 
     const double t2 = now();
     QPointer<AppDelegate> weak(this);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "common/AppVersion.h"
 #include "common/ImageFile.h"
+#include "ocr/ImagePreprocessing.h"
 #include "ocr/ReadText.h"
 #include "ocr/TesseractRecognizer.h"
 
@@ -33,7 +34,8 @@ const char* const kUsage =
     "separated by an empty line.\n"
     "\n"
     "Exit status: 0 when every image gave text, 1 when an image gave none, 2 when an image\n"
-    "could not be read or was cut short, or the arguments are wrong.\n";
+    "could not be read, was cut short or has more than 40 million pixels, or the arguments\n"
+    "are wrong.\n";
 
 void complain(const QString& message) {
     fprintf(stderr, "lettrix-ocr: %s\n", qUtf8Printable(message));
@@ -132,6 +134,14 @@ int readOne(ocr::TextRecognizer& recognizer, const QByteArray& path, bool& print
     }
     if (loaded.image.isNull()) {
         complain(name + QStringLiteral(": ") + loaded.problem);
+        return kBadInput;
+    }
+    if (ocr::tooLargeToRead(loaded.image.size())) {
+        complain(name + QStringLiteral(": image too large to read (%1 × %2 pixels; at most %3 "
+                                       "million are read)")
+                            .arg(loaded.image.width())
+                            .arg(loaded.image.height())
+                            .arg(ocr::kMaxRecognitionPixels / 1'000'000));
         return kBadInput;
     }
     const std::optional<QString> text = ocr::readText(recognizer, loaded.image);

@@ -7,9 +7,10 @@
 
 namespace ocr {
 
-// Most pixels recognition works on: more than an 8K display, so a real capture never
-// reaches it, while a pathological image (20000 x 20000) is averaged down to it instead of
-// costing gigabytes and minutes.
+// Most pixels recognition works on: more than an 8K display, so a capture of one display
+// never reaches it. A larger image is not read (readText); shrunk to fit, its text would
+// be too small to read, and reading it would still cost minutes and gigabytes. Should one
+// reach preprocessing, it is averaged down to this.
 inline constexpr qint64 kMaxRecognitionPixels = 40'000'000;
 
 // The image handed to the recogniser: its luminance (transparent parts as if over white),

@@ -60,6 +60,11 @@ void warnOfUnreadInk(const RecognitionResult& result) {
 
 std::optional<QString> read(TextRecognizer& engine, const QImage& image) {
     qCInfo(Log::ocr, "recognize: revision=%ld auto-detect=on", engine.revision());
+    if (tooLargeToRead(image.size())) {
+        qCWarning(Log::ocr, "recognize: %ldx%ld is more than the %lld pixels that are read",
+                  long(image.width()), long(image.height()), qlonglong(kMaxRecognitionPixels));
+        return std::nullopt;
+    }
 
     const std::optional<QImage> processed = preprocessedForOCR(image);
     if (processed) {
@@ -92,6 +97,10 @@ std::optional<QString> read(TextRecognizer& engine, const QImage& image) {
 }
 
 } // namespace
+
+bool tooLargeToRead(QSize size) {
+    return qint64(size.width()) * size.height() > kMaxRecognitionPixels;
+}
 
 std::optional<QString> readText(TextRecognizer& recognizer, const QImage& image) {
     try {

@@ -152,6 +152,22 @@ private slots:
         QCOMPARE(f.recognizer->seen().size(), captureFails ? 0 : 1);
     }
 
+    // A selection with more pixels than are read is refused at once, in words of its own;
+    // nothing is read and the clipboard keeps what it had.
+    void selectionTooLargeToRead() {
+        Fixture f;
+        QVERIFY(f.delegate->start());
+        f.fakes.screenCapture->format = QImage::Format_Mono;
+        f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("text"); };
+        f.select(QRectF(0, 0, 8000, 5001));
+        QTRY_COMPARE(f.presentations(), quint64(1));
+        QCOMPARE(f.banner()->emoji(), QStringLiteral("❌"));
+        QCOMPARE(f.banner()->message(), QStringLiteral("Area too large to read"));
+        QCOMPARE(f.banner()->tint(), QColor(255, 59, 48));
+        QCOMPARE(f.recognizer->seen().size(), 0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), kBefore);
+    }
+
     void triggerDuringSelectionIsRefused() {
         Fixture f;
         QVERIFY(f.delegate->start());

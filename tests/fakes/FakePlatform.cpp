@@ -10,7 +10,7 @@ std::optional<QImage> FakeScreenCapture::capture(const QRectF& rect) {
     requests << rect;
     if (fail)
         return std::nullopt;
-    QImage image(int(std::ceil(rect.width())), int(std::ceil(rect.height())), QImage::Format_RGB32);
+    QImage image(int(std::ceil(rect.width())), int(std::ceil(rect.height())), format);
     image.fill(fill);
     return image;
 }

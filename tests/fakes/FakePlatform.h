@@ -18,6 +18,7 @@ public:
     QList<QRectF> requests;
     bool fail = false;
     QColor fill = Qt::white;
+    QImage::Format format = QImage::Format_RGB32; // a smaller one keeps huge pictures light
 };
 
 class FakeCursorService : public platform::CursorService {

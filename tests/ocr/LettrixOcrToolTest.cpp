@@ -249,6 +249,10 @@ private slots:
         QTest::newRow("20000 x 20000 black-and-white PNG")
             << "huge-mono.png" << flatPng(20000, 20000, 1, 0, 0xff)
             << "image too large (20000 × 20000 pixels)";
+        // Decoded, but its text would have to be shrunk past reading.
+        QTest::newRow("one row more than is read")
+            << "large.png" << flatPng(8000, 5001, 1, 0, 0xff)
+            << "image too large to read (8000 × 5001 pixels; at most 40 million are read)";
     }
     void unreadable() {
         QFETCH(QString, name);
@@ -412,10 +416,9 @@ private slots:
         QCOMPARE(run.err.count('\n'), 1);
     }
 
-    // An image larger than recognition works on, but small enough to decode, is read at a
-    // reduced size; there is nothing on it.
-    void largeBlankImage() {
-        const QString path = write("large.png", flatPng(8000, 6000, 8, 2, 0xff));
+    // An image with as many pixels as are read is read; there is nothing on it.
+    void largestBlankImage() {
+        const QString path = write("largest.png", flatPng(8000, 5000, 1, 0, 0xff));
         const Run run = tool({path});
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, QStringLiteral("lettrix-ocr: %1: Recognition failed\n").arg(path));

@@ -3,6 +3,7 @@
 
 #include "fakes/FakeRecognizer.h"
 #include "ocr/ImagePreprocessing.h"
+#include "ocr/ReadText.h"
 
 #include <QLoggingCategory>
 #include <QMutex>
@@ -399,6 +400,30 @@ private slots:
     }
 
     // A pathological image is averaged down to the pixel budget, keeping its shape.
+    // An image with more pixels than are read never reaches the recogniser; one with as
+    // many does, whole.
+    void pixelsThatAreRead_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("as many as are read") << QSize(8000, 5000) << true;
+        QTest::newRow("one row more") << QSize(8000, 5001) << false;
+        QTest::newRow("an 8000 x 8000 page") << QSize(8000, 8000) << false;
+    }
+    void pixelsThatAreRead() {
+        QFETCH(QSize, size);
+        QFETCH(bool, read);
+        QCOMPARE(ocr::tooLargeToRead(size), !read);
+        FakeRecognizer engine;
+        engine.respond = [](const QImage&) { return FakeRecognizer::linesOf("text"); };
+        QImage image(size, QImage::Format_Mono);
+        image.fill(0);
+        const std::optional<QString> text = ocr::readText(engine, image);
+        QCOMPARE(text, read ? std::optional<QString>(QStringLiteral("text")) : std::nullopt);
+        QCOMPARE(engine.seen().size(), read ? 1 : 0);
+        if (read)
+            QCOMPARE(engine.seen().first().size(), size);
+    }
+
     void hugeImageIsReducedToTheBudget() {
         QImage huge(12000, 9000, QImage::Format_Mono);
         huge.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
