@@ -245,15 +245,13 @@ void AppDelegate::desktopFrozen(const platform::FrozenDesktop& desktop) {
 void AppDelegate::freezeFailed(const QString& reason) {
     freezing = false;
     qWarning("Lettrix: cannot capture the screen: %s", qUtf8Printable(reason));
-    bannerManager->show(QStringLiteral("❌"), QStringLiteral("Recognition failed"),
-                        SystemColors::red());
+    bannerManager->show(failedEmoji, failedMessage, SystemColors::red());
 }
 
 void AppDelegate::openSelection() {
     qCInfo(Log::app, "%s", LogContract::CaptureBegins);
-    platform::ScreenCapture& capture = frozenCapture ? *frozenCapture : *services.screenCapture;
     selectionController = std::make_unique<ScreenSelectionController>(
-        *services.hotkeys, *services.cursor, capture, services.compositorRunning,
+        *services.hotkeys, *services.cursor, *screenSource(), services.compositorRunning,
         DisplaySource::screens(), services.overlaySurfaces.get());
 
     connect(selectionController.get(), &ScreenSelectionController::selected, this,
@@ -324,9 +322,12 @@ void AppDelegate::handleSelection(const QRectF& selected) {
     });
 }
 
+platform::ScreenCapture* AppDelegate::screenSource() const {
+    return frozenCapture ? frozenCapture.get() : services.screenCapture.get();
+}
+
 std::optional<QImage> AppDelegate::captureScreenRegion(const QRectF& rect) {
-    platform::ScreenCapture* capture =
-        frozenCapture ? frozenCapture.get() : services.screenCapture.get();
+    platform::ScreenCapture* capture = screenSource();
     std::optional<QImage> image = capture ? capture->capture(rect) : std::nullopt;
     if (image && image->isNull())
         return std::nullopt;

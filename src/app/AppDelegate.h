@@ -63,6 +63,8 @@ private:
     void desktopFrozen(const platform::FrozenDesktop& desktop);
     void freezeFailed(const QString& reason);
     void handleSelection(const QRectF& rect);
+    // The frozen picture while there is one, else the live screen; null where neither is.
+    platform::ScreenCapture* screenSource() const;
     std::optional<QImage> captureScreenRegion(const QRectF& rect);
     void report(const std::optional<QString>& text);
     void endSelection();

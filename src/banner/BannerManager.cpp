@@ -2,6 +2,7 @@
 #include "BannerManager.h"
 
 #include "banner/BannerContent.h"
+#include "banner/BannerPlacement.h"
 #include "banner/BannerState.h"
 #include "banner/BannerWindow.h"
 #include "common/Log.h"
@@ -13,13 +14,6 @@
 #include <QImage>
 #include <QScreen>
 #include <QTimer>
-
-namespace {
-
-// Above the bottom of the display's usable area, as the window is placed elsewhere.
-constexpr int bottomMargin = 48;
-
-} // namespace
 
 BannerManager::BannerManager(std::function<bool()> compositorRunning,
                              platform::BannerSurface* surface)
@@ -67,8 +61,8 @@ bool BannerManager::presentOnSurface() {
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return false;
-    const bool shown =
-        surface->show(*screen, windowPtr->picture(screen->devicePixelRatio()), bottomMargin);
+    const bool shown = surface->show(*screen, windowPtr->picture(screen->devicePixelRatio()),
+                                     int(BannerPlacement::gapAboveBottom));
     qCInfo(Log::banner, "show on a surface of %s: %d", qUtf8Printable(screen->name()), int(shown));
     return shown;
 }

@@ -5,10 +5,6 @@
 
 namespace BannerPlacement {
 
-namespace {
-constexpr double gapAboveBottom = 48;
-}
-
 bool contains(const QRectF& rect, const QPointF& point) {
     return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() &&
            point.y() < rect.bottom();

@@ -10,6 +10,9 @@
 // Where the banner goes, in Qt's virtual-desktop coordinates (logical pixels, y down).
 namespace BannerPlacement {
 
+// Between the banner's bottom edge and the bottom of the display's usable area.
+constexpr double gapAboveBottom = 48;
+
 struct DisplayFrames {
     QRectF frame;        // the whole display
     QRectF visibleFrame; // less panels and docks

@@ -8,10 +8,9 @@
 #include "platform/portal/PortalBus.h"
 #include "platform/portal/PortalHostRegistry.h"
 #include "support/DBusMock.h"
+#include "support/PermissionStore.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QTest>
 #include <memory>
@@ -36,18 +35,6 @@ QVariantMap storeWith(const Answers& answers) {
     for (auto it = answers.cbegin(); it != answers.cend(); ++it)
         entry.insert(it.key(), it.value());
     return {{QStringLiteral("screenshot"), entry}};
-}
-
-// What the store holds now, read past the service under test.
-Answers stored() {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kStore, QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"), kStore,
-        QStringLiteral("Lookup"));
-    call << QStringLiteral("screenshot") << QStringLiteral("screenshot");
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return {};
-    return qdbus_cast<Answers>(reply.arguments().constFirst().value<QDBusArgument>());
 }
 
 } // namespace
@@ -156,11 +143,11 @@ void PortalPermissionServiceTest::resetForgetsOnlyLettrixsAnswer() {
     Desktop d = desktop(registry);
     QVERIFY(d.portal->isRunning());
 
-    const Answers before = stored();
+    const Answers before = PermissionStore::screenshotAnswers();
     QVERIFY(d.service->resetScreenCapture());
     QCOMPARE(d.service->screenCaptureAccess(), Access::NotAsked);
     QVERIFY(d.service->preflightScreenCapture());
-    const Answers after = stored();
+    const Answers after = PermissionStore::screenshotAnswers();
     QVERIFY(!after.contains(forgotten));
     if (!kept.isNull()) {
         QVERIFY(!before.value(kept).isEmpty());

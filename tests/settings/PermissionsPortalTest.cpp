@@ -10,10 +10,9 @@
 #include "platform/x11/GrantedPermissionService.h"
 #include "settings/PermissionsTab.h"
 #include "support/DBusMock.h"
+#include "support/PermissionStore.h"
 
-#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QLabel>
 #include <QPushButton>
@@ -33,18 +32,6 @@ const QString kOwn = QStringLiteral("com.lx.lettrix");
 const QString kOneTimeDialog = QStringLiteral(
     "Lettrix reads the screen through the desktop's screenshot service. Desktops that ask show a "
     "one-time dialog at the first capture and keep the answer; Reset makes them ask again.");
-
-// What the store holds for Lettrix now, read past the page.
-QStringList storedForLettrix() {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kStore, QStringLiteral("/org/freedesktop/impl/portal/PermissionStore"), kStore,
-        QStringLiteral("Lookup"));
-    call << QStringLiteral("screenshot") << QStringLiteral("screenshot");
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        return {};
-    return qdbus_cast<Answers>(reply.arguments().constFirst().value<QDBusArgument>()).value(kOwn);
-}
 
 bool shownOn(const QWidget* widget, const QWidget* page) {
     return widget->isVisibleTo(page);
@@ -134,11 +121,11 @@ private slots:
 
     void resetForgetsTheAnswer() {
         Page page(QStringList{"no"});
-        QCOMPARE(storedForLettrix(), QStringList{"no"});
+        QCOMPARE(PermissionStore::screenshotAnswers().value(kOwn), QStringList{"no"});
         QVERIFY(!page.tab->hasScreenRecording());
 
         QTest::mouseClick(page.tab->resetButton(), Qt::LeftButton);
-        QCOMPARE(storedForLettrix(), QStringList());
+        QCOMPARE(PermissionStore::screenshotAnswers().value(kOwn), QStringList());
         QCOMPARE(page.tab->access(), Access::NotAsked);
         QVERIFY(!shownOn(page.tab->resetButton(), page.tab.get()));
         // No longer refused: what a grant while the page shows brings, this brings too.

@@ -58,6 +58,12 @@ bool meansAbsent(const QDBusError& error) {
     }
 }
 
+// A request's response code other than 0: 1 the user turned it down, anything else failed.
+GlobalShortcutsSession::State stateForResponse(uint response) {
+    return response == 1 ? GlobalShortcutsSession::State::Declined
+                         : GlobalShortcutsSession::State::Refused;
+}
+
 const char* describe(GlobalShortcutsSession::State state) {
     using State = GlobalShortcutsSession::State;
     switch (state) {
@@ -158,7 +164,7 @@ void GlobalShortcutsSession::createSession() {
             [this, request](uint response, const QVariantMap& results) {
                 request->deleteLater();
                 if (response != 0) {
-                    setState(response == 1 ? State::Declined : State::Refused,
+                    setState(stateForResponse(response),
                              QStringLiteral("the session was not created (%1)").arg(response));
                     return;
                 }
@@ -184,7 +190,7 @@ void GlobalShortcutsSession::bindShortcut() {
             [this, request](uint response, const QVariantMap& results) {
                 request->deleteLater();
                 if (response != 0) {
-                    setState(response == 1 ? State::Declined : State::Refused,
+                    setState(stateForResponse(response),
                              QStringLiteral("the shortcut was not bound (%1)").arg(response));
                     return;
                 }
