@@ -2,6 +2,7 @@
 #include "platform/KeyPositions.h"
 #include "platform/x11/X11HotkeyService.h"
 #include "platform/x11/X11Reply.h"
+#include "support/OtherXClient.h"
 #include "support/X11TestSupport.h"
 
 #include <QAbstractNativeEventFilter>
@@ -23,45 +24,6 @@ namespace {
 constexpr Qt::KeyboardModifiers ShiftSuperQt{Qt::ShiftModifier | Qt::MetaModifier};
 constexpr std::uint16_t ShiftSuper = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4;
 constexpr xcb_keycode_t NineKeycode = 18; // evdev KEY_9 (10) + 8
-
-// Another X client: a connection of its own, as a desktop or another app would hold.
-class OtherClient {
-public:
-    OtherClient() : c(xcb_connect(nullptr, nullptr)) {
-        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    }
-    ~OtherClient() { xcb_disconnect(c); }
-
-    // True when the server granted the grab.
-    bool grab(xcb_keycode_t key, std::uint16_t state) {
-        const platform::x11::Reply<xcb_generic_error_t> error(
-            xcb_request_check(c, xcb_grab_key_checked(c, 0, root, state, key, XCB_GRAB_MODE_ASYNC,
-                                                      XCB_GRAB_MODE_ASYNC)));
-        return !error;
-    }
-    void ungrab(xcb_keycode_t key, std::uint16_t state) {
-        xcb_ungrab_key(c, key, root, state);
-        platform::x11::Reply<xcb_get_input_focus_reply_t>(
-            xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // sync
-    }
-    // Probes a grab and gives it back at once: true when nobody else holds it.
-    bool isFree(xcb_keycode_t key, std::uint16_t state) {
-        const bool granted = grab(key, state);
-        if (granted)
-            ungrab(key, state);
-        return granted;
-    }
-    std::uint16_t modifierState() {
-        const platform::x11::Reply<xcb_query_pointer_reply_t> reply(
-            xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
-        const std::uint16_t mask = reply ? reply->mask : 0;
-        return mask;
-    }
-
-private:
-    xcb_connection_t* c;
-    xcb_window_t root;
-};
 
 // Counts the raw presses of one keycode that reach the application, before any
 // other filter sees them.
@@ -93,7 +55,7 @@ class HotkeyServiceTest : public QObject {
 
 private:
     std::unique_ptr<X11HotkeyService> service;
-    OtherClient other;
+    OtherXClient other;
     std::uint16_t numLockMask = XCB_MOD_MASK_2;
 
     void setLocks(bool caps, bool num) {
@@ -187,7 +149,7 @@ private slots:
         QCOMPARE(refused.status, HotkeyStatus::Taken);
         QCOMPARE(refused.ref, Ref(0));
 
-        OtherClient probe;
+        OtherXClient probe;
         for (const int locks :
              std::initializer_list<int>{0, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2})
             QVERIFY2(probe.isFree(NineKeycode, ShiftSuper | locks),
