@@ -37,6 +37,11 @@ for p in "${needed[@]}" "${models[@]}"; do
   depends_on "$p" || fail "Depends lacks $p: $(field Depends)"
 done
 
+# Optional, so Recommends: what reads TIFF and WebP for lettrix-ocr.
+field Recommends | grep -qw qt6-image-formats-plugins || fail "Recommends: $(field Recommends)"
+# Someone to write to: a name and an address.
+[[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer: $(field Maintainer)"
+
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 stray=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '^\./usr/' | grep -vx '\./' || true)
