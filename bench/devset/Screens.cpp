@@ -3,8 +3,9 @@
 
 std::vector<Screen> developmentSet() {
     std::vector<Screen> all;
-    for (auto family : {panelScreens, accentedScreens, mixedScriptScreens, kanaScreens,
-                        furnitureScreens, controlScreens, cjkPunctuationScreens, plainScreens}) {
+    for (auto family :
+         {panelScreens, accentedScreens, mixedScriptScreens, kanaScreens, furnitureScreens,
+          controlScreens, sizeScreens, cjkPunctuationScreens, plainScreens}) {
         for (Screen& s : family())
             all.push_back(std::move(s));
     }

@@ -12,6 +12,7 @@ std::vector<Screen> mixedScriptScreens();
 std::vector<Screen> kanaScreens();
 std::vector<Screen> furnitureScreens();
 std::vector<Screen> controlScreens();
+std::vector<Screen> sizeScreens();
 std::vector<Screen> cjkPunctuationScreens();
 std::vector<Screen> plainScreens();
 // Every family in turn: the whole development set.
