@@ -5,6 +5,7 @@
 #include "ocr/AccentedProse.h"
 #include "ocr/Furniture.h"
 #include "ocr/GrayImage.h"
+#include "ocr/Headings.h"
 #include "ocr/ImagePreprocessing.h"
 #include "ocr/LineScriptChoice.h"
 #include "ocr/LocaleLanguages.h"
@@ -63,6 +64,7 @@ PageRecognition::PageRecognition(TesseractModels& models, ChineseVariantJudge& v
 
 RecognitionResult PageRecognition::run() {
     RecognitionResult result;
+    setHeadingsApart();
     cutSample();
     if (std::optional<QString> error = chooseModel()) {
         result.error = std::move(error);
@@ -73,6 +75,7 @@ RecognitionResult PageRecognition::run() {
     chooseLineScripts();
     reReadAccentedProse();
     readUnreadInk();
+    readHeadings();
     stripFurniture();
     result.observations = observations();
     measureInk(result);
@@ -80,6 +83,62 @@ RecognitionResult PageRecognition::run() {
             result.observations.size(), qUtf8Printable(current),
             page.inverted ? ", dark page inverted" : "", page.panels);
     return result;
+}
+
+// A large heading beside lines of small text is set apart (its place left blank) before the
+// page is read, so that the small lines read as lines of their own.
+void PageRecognition::setHeadingsApart() {
+    for (const cv::Rect& box : headings::besideLines(content)) {
+        const cv::Rect inPage = box + page.content.tl();
+        headings.push_back({inPage, page.pixels(inPage).clone()});
+        page.pixels(inPage).setTo(cv::Scalar::all(page.background));
+    }
+}
+
+// Each heading set apart is read alone, and goes at the head of the first small line beside
+// it (after it, for a heading to the line's right), as a person reads it.
+void PageRecognition::readHeadings() {
+    tesseract::TessBaseAPI* engine = headings.empty() ? nullptr : models.model(current);
+    for (const Apart& heading : headings) {
+        const cv::Rect& box = heading.box;
+        // The page as it was, for the measure of the ink read.
+        heading.pixels.copyTo(page.pixels(box));
+        if (!engine)
+            continue;
+        cv::Mat alone(box.height + 2 * kMargin, box.width + 2 * kMargin, CV_8U,
+                      cv::Scalar::all(page.background));
+        heading.pixels.copyTo(alone(cv::Rect(kMargin, kMargin, box.width, box.height)));
+        Line read;
+        read.model = current;
+        for (const Line& line : reader.read(*engine, alone, box.tl() - cv::Point(kMargin, kMargin)))
+            read.words.insert(read.words.end(), line.words.begin(), line.words.end());
+        if (read.words.empty())
+            continue;
+        read.box = box;
+        // The topmost line whose middle lies within the heading's height, left or right of it.
+        auto besideIt = [&](const Line& line) {
+            const int middle = line.box.y + line.box.height / 2;
+            return middle >= box.y && middle < box.br().y &&
+                   (line.box.x >= box.br().x || line.box.br().x <= box.x);
+        };
+        auto beside = lines.end();
+        for (auto line = lines.begin(); line != lines.end(); ++line) {
+            if (besideIt(*line) && (beside == lines.end() || line->box.y < beside->box.y))
+                beside = line;
+        }
+        if (beside == lines.end()) {
+            read.measure();
+            lines.push_back(std::move(read));
+            continue;
+        }
+        std::vector<Word>& words = beside->words;
+        const bool first = beside->box.x >= box.br().x;
+        words.front().gapBefore = true;
+        read.words.front().gapBefore = true;
+        words.insert(first ? words.begin() : words.end(), read.words.begin(), read.words.end());
+        beside->box |= box;
+        beside->measure();
+    }
 }
 
 // The first row is read on its own (the sample) before the rest, so that the model for

@@ -35,6 +35,8 @@ public:
     RecognitionResult run();
 
 private:
+    void setHeadingsApart();
+    void readHeadings();
     void cutSample();
     std::optional<QString> chooseModel();
     void tryOtherScripts();
@@ -49,12 +51,18 @@ private:
     std::vector<Observation> observations() const;
 
     TesseractModels& models;
-    const polarity::Page page;
+    polarity::Page page;
     const cv::Mat& padded;
     const cv::Mat content; // the input's part of padded
     const cv::Rect whole;
     const QString home; // the user's own languages
     PageReader reader;
+
+    struct Apart {
+        cv::Rect box; // in padded
+        cv::Mat pixels;
+    };
+    std::vector<Apart> headings; // set apart from the page, read on their own
 
     std::vector<cv::Range> rows; // the ink rows of content
     int cut = 0;                 // where the sample ends in content; 0 when it is all

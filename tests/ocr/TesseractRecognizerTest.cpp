@@ -364,6 +364,41 @@ private slots:
         QCOMPARE(recognize(image).value_or(QStringLiteral("<nothing>")), expected);
     }
 
+    // A large heading beside a caption of two lines: the heading whole, the caption's lines
+    // as lines, the heading read first.
+    void headings_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("sans 1x") << "DejaVu Sans" << 1 << false;
+        QTest::newRow("serif dark 2x") << "DejaVu Serif" << 2 << true;
+    }
+    void headings() {
+        QFETCH(QString, family);
+        QFETCH(int, scale);
+        QFETCH(bool, dark);
+        QImage image(QSize(640, 96) * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(dark ? QColor(0x24, 0x24, 0x24) : QColor(0xfa, 0xfa, 0xfa));
+        QPainter p(&image);
+        p.setPen(dark ? QColor(0xde, 0xdd, 0xda) : QColor(0x24, 0x1f, 0x31));
+        QFont large(family);
+        large.setPixelSize(40);
+        large.setBold(true);
+        p.setFont(large);
+        p.drawText(20, 60, QStringLiteral("Privacy"));
+        const int x = 20 + QFontMetrics(large).horizontalAdvance(QStringLiteral("Privacy")) + 26;
+        QFont small(QStringLiteral("DejaVu Sans"));
+        small.setPixelSize(12);
+        p.setFont(small);
+        p.drawText(x, 40, QStringLiteral("Location is off for every app"));
+        p.drawText(x, 60, QStringLiteral("Camera used by two programs"));
+        p.end();
+        QCOMPARE(
+            recognize(image).value_or(QStringLiteral("<nothing>")),
+            QStringLiteral("Privacy Location is off for every app\nCamera used by two programs"));
+    }
+
     // Nothing to read, or an awkward shape: nothing or text, in bounded time, and the
     // engine goes on working afterwards.
     void awkwardImages_data() {
