@@ -2,8 +2,8 @@
 #include "Furniture.h"
 
 #include <QList>
-
 #include <algorithm>
+#include <opencv2/imgproc.hpp>
 
 namespace ocr::furniture {
 
@@ -34,6 +34,12 @@ constexpr double kNonsense = 60;
 constexpr double kSheerNonsense = 30;
 // Of each end, at most this many words.
 constexpr int kMostPerEnd = 2;
+// A small letter (one without ascender or descender) drawn at least this many text heights
+// high is no letter: the text's own small letters stand at 0.55-0.75 of it.
+constexpr double kCapital = 0.9;
+const QString kSmallLetters = QStringLiteral("acemnorsuvwxz");
+// Pieces of ink smaller than this many pixels are specks beside a mark, not a part of it.
+constexpr int kSpeck = 4;
 // A gap this many text heights wide parts a line into stretches, each with ends of its own:
 // a pill or a column standing apart from the label before it.
 constexpr double kStretchGap = 2;
@@ -50,10 +56,51 @@ bool hasDigit(const QString& text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
 }
 
+struct Ink {
+    int height = 0;
+    int pieces = 0; // 0 when not known
+};
+
+// The ink inside box on page: its height and its pieces; the box's height without a page.
+Ink inkIn(const cv::Mat& page, const cv::Rect& box) {
+    const cv::Rect inside = box & cv::Rect(0, 0, page.cols, page.rows);
+    if (inside.empty())
+        return {box.height, 0};
+    cv::Mat ink;
+    cv::threshold(page(inside), ink, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+    Ink result;
+    int top = inside.height, bottom = 0;
+    for (int i = 1; i < count; ++i) {
+        if (stats.at<int>(i, cv::CC_STAT_AREA) < kSpeck)
+            continue;
+        ++result.pieces;
+        top = std::min(top, stats.at<int>(i, cv::CC_STAT_TOP));
+        bottom = std::max(bottom,
+                          stats.at<int>(i, cv::CC_STAT_TOP) + stats.at<int>(i, cv::CC_STAT_HEIGHT));
+    }
+    result.height = result.pieces > 0 ? bottom - top : box.height;
+    return result;
+}
+
+int letters(const QString& text) {
+    return int(std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }));
+}
+
+// One piece of ink read as two letters or more ("Xx" for a close mark), or a small letter
+// drawn as tall as capitals ("x", "o"): a mark drawn beside the text.
+bool drawn(const QString& text, const Ink& ink, int textHeight) {
+    if (ink.pieces == 1 && letters(text) >= 2)
+        return true;
+    return text.size() == 1 && kSmallLetters.contains(text[0]) &&
+           ink.height >= kCapital * textHeight;
+}
+
 // Whether word is furniture beside neighbour, the next word toward the middle of its
 // stretch. Out of size means out of the text's size and of the neighbour's too: a number as
 // large as the heading beside it is text.
-bool isFurniture(const Word& word, const Word& neighbour, int textHeight) {
+bool isFurniture(const Word& word, const Word& neighbour, int textHeight, const cv::Mat& page) {
     const int gap = word.box.x < neighbour.box.x ? neighbour.box.x - word.box.br().x
                                                  : word.box.x - neighbour.box.br().x;
     if (word.text.size() > kShort || gap < kApart * textHeight)
@@ -62,10 +109,13 @@ bool isFurniture(const Word& word, const Word& neighbour, int textHeight) {
     // read as a Hangul syllable.
     if (!latinOrMarks(word.text))
         return word.text.toUcs4().size() == 1 && word.confidence < kSheerNonsense;
-    const int height = word.box.height, beside = neighbour.box.height;
+    const Ink ink = page.empty() ? Ink{word.box.height, 0} : inkIn(page, word.box);
+    const int height = ink.height;
+    const int beside = page.empty() ? neighbour.box.height : inkIn(page, neighbour.box).height;
     const bool taller = height >= kTaller * textHeight && height >= kBeside * beside;
     const bool smaller = height <= kSmaller * textHeight && kBeside * height <= beside;
-    return taller || smaller || (word.confidence < kNonsense && !hasDigit(word.text));
+    return taller || smaller || drawn(word.text, ink, textHeight) ||
+           (word.confidence < kNonsense && !hasDigit(word.text));
 }
 
 } // namespace
@@ -92,7 +142,7 @@ int textHeight(const std::vector<Line>& lines) {
     return *middle;
 }
 
-int strip(Line& line, int textHeight) {
+int strip(Line& line, int textHeight, const cv::Mat& page) {
     if (textHeight <= 0 || line.words.size() < 2)
         return 0;
     std::vector<Word>& words = line.words;
@@ -118,12 +168,12 @@ int strip(Line& line, int textHeight) {
             continue;
         std::size_t first = begin, last = end - 1;
         for (int i = 0; i < kMostPerEnd && first <= last; ++i, ++first) {
-            if (!isFurniture(words[first], inward(first, true), textHeight))
+            if (!isFurniture(words[first], inward(first, true), textHeight, page))
                 break;
             taken[first] = true;
         }
         for (int i = 0; i < kMostPerEnd && first < last; ++i, --last) {
-            if (!isFurniture(words[last], inward(last, false), textHeight))
+            if (!isFurniture(words[last], inward(last, false), textHeight, page))
                 break;
             taken[last] = true;
         }

@@ -305,7 +305,7 @@ void PageRecognition::stripFurniture() {
     const int height = furniture::textHeight(lines);
     int taken = 0;
     for (Line& line : lines)
-        taken += furniture::strip(line, height);
+        taken += furniture::strip(line, height, padded);
     if (taken > 0)
         qCDebug(Log::ocr, "engine: %d word(s) of UI furniture left out", taken);
 }

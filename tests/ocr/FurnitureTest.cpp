@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ocr/Furniture.h"
 
+#include "ocr/GrayImage.h"
+
+#include <QPainter>
 #include <QTest>
+#include <opencv2/imgproc.hpp>
 
 using ocr::engine::Line;
 using ocr::engine::Word;
@@ -39,7 +43,12 @@ Line lineOf(const QList<Placed>& placed) {
 
 constexpr int kTextHeight = 20;
 
+// What is drawn where a word was read.
+enum class Shape { Cross, Letters };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Shape)
 
 class FurnitureTest : public QObject {
     Q_OBJECT
@@ -107,6 +116,57 @@ private slots:
         QVERIFY(line.box.contains(line.words.front().box.tl()));
     }
 
+    // A mark drawn beside the text is told by its ink from a short word: the engine reads a
+    // close mark as a letter, sure of it, and boxes a word of marks taller than its ink.
+    void drawnMarks_data() {
+        QTest::addColumn<Shape>("shape");
+        QTest::addColumn<QString>("drawnText");
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<int>("boxHeight"); // the engine's box, 0 for the ink's
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("close mark read as a small letter")
+            << Shape::Cross << QString() << "x" << 0 << true;
+        QTest::newRow("close mark read as two letters")
+            << Shape::Cross << QString() << "Xx" << 0 << true;
+        QTest::newRow("a small letter stays") << Shape::Letters << "x"
+                                              << "x" << 0 << false;
+        QTest::newRow("two letters stay") << Shape::Letters << "ok"
+                                          << "ok" << 0 << false;
+        QTest::newRow("a word of marks boxed taller than its ink stays") << Shape::Letters << "C++"
+                                                                         << "C++" << 30 << false;
+    }
+    void drawnMarks() {
+        QFETCH(Shape, shape);
+        QFETCH(QString, drawnText);
+        QFETCH(QString, reading);
+        QFETCH(int, boxHeight);
+        QFETCH(bool, taken);
+        QImage image(600, 80, QImage::Format_Grayscale8);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (shape == Shape::Cross) {
+            p.setPen(QPen(QColor(0x5e, 0x5c, 0x64), 3));
+            p.drawLine(400, 31, 416, 47);
+            p.drawLine(400, 47, 416, 31);
+        } else {
+            QFont font(QStringLiteral("DejaVu Sans"));
+            font.setPixelSize(26); // capitals 19 high, small letters 14
+            p.setFont(font);
+            p.setPen(QColor(0x24, 0x1f, 0x31));
+            p.drawText(400, 50, drawnText);
+        }
+        p.end();
+        const cv::Mat page = ocr::gray::pixelsOf(image);
+        cv::Rect ink = cv::boundingRect(page < 160);
+        if (boxHeight > 0)
+            ink = cv::Rect(ink.x, ink.y + ink.height / 2 - boxHeight / 2, ink.width, boxHeight);
+        Line line = lineOf({{"Remove", 40, 100, 20}, {"this", 150, 60, 20}});
+        line.words.push_back({ink, reading, 88, true});
+        ocr::furniture::strip(line, kTextHeight, page);
+        QCOMPARE(line.text(), taken ? QStringLiteral("Remove this") : "Remove this " + reading);
+    }
+
     // The text's height comes from words long enough to show it, not from marks and icons.
     void textHeight() {
         const std::vector<Line> lines = {
@@ -118,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(FurnitureTest)
+QTEST_MAIN(FurnitureTest)
 #include "FurnitureTest.moc"

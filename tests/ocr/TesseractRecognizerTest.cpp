@@ -399,6 +399,35 @@ private slots:
             QStringLiteral("Privacy Location is off for every app\nCamera used by two programs"));
     }
 
+    // Close marks beside text are left out: the engine reads them surely as letters.
+    void drawnMarks_data() {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("1x") << 1;
+        QTest::newRow("2x") << 2;
+    }
+    void drawnMarks() {
+        QFETCH(int, scale);
+        const QStringList lines{"Water the plants", "Call the garage about the tyres"};
+        QImage image(QSize(480, 40 * int(lines.size()) + 10) * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(QColor(0xfa, 0xfa, 0xfa));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(14);
+        p.setFont(font);
+        for (int i = 0; i < lines.size(); ++i) {
+            const int y = 10 + 40 * i;
+            p.setPen(QColor(0x24, 0x1f, 0x31));
+            p.drawText(20, y + 20, lines[i]);
+            p.setPen(QPen(QColor(0x5e, 0x5c, 0x64), 1.5));
+            p.drawLine(440, y + 9, 450, y + 19);
+            p.drawLine(440, y + 19, 450, y + 9);
+        }
+        p.end();
+        QCOMPARE(recognize(image).value_or(QStringLiteral("<nothing>")), lines.join('\n'));
+    }
+
     // Nothing to read, or an awkward shape: nothing or text, in bounded time, and the
     // engine goes on working afterwards.
     void awkwardImages_data() {
