@@ -5,6 +5,9 @@
 //
 //   bench_devset [--write DIR] [--only TEXT] [--runs N] [--no-tesseract] [--show] [--tool PATH]
 //
+// The last lines time every image through one call of lettrix-ocr against one tesseract
+// process per image, wall clock and processor time.
+//
 // --write keeps the images, their truth (.txt) and lettrix-ocr's text (.lettrix.txt) in DIR;
 // --show prints lettrix-ocr's text of every screen it did not read exactly; --tool measures
 // another build of lettrix-ocr (an older one, to compare) in place of this build's.
@@ -20,6 +23,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 
@@ -80,17 +84,27 @@ bool isLatin(const QString& truth) {
 struct Run {
     QString text;
     double seconds = 0;
+    double cpu = 0; // user and system time of the process
 };
+
+double childrenCpu() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 Run run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
     QProcess process;
     process.setProcessEnvironment(env);
+    const double cpu0 = childrenCpu();
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
     process.waitForFinished(-1);
     Run r;
     r.seconds = timer.nsecsElapsed() / 1e9;
+    r.cpu = childrenCpu() - cpu0;
     r.text = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     // tesseract ends its pages with a form feed.
     r.text.remove(QChar(0x0c));
@@ -171,6 +185,8 @@ int main(int argc, char** argv) {
                .arg("ms", 6);
     out.flush();
 
+    // Processor seconds of every run, lettrix-ocr's and tesseract's.
+    std::pair<std::vector<double>, std::vector<double>> oneByOne;
     std::map<QString, std::pair<Tally, Tally>> families;
     std::pair<Tally, Tally> latin, all;
     QStringList familyOrder;
@@ -181,9 +197,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < o.runs; ++i) {
             a = run(o.tool, {file}, ours);
             mine.push_back(a.seconds);
+            oneByOne.first.push_back(a.cpu);
             if (o.tesseract) {
                 b = run("tesseract", {file, "-", "--psm", "6"}, single);
                 theirs.push_back(b.seconds);
+                oneByOne.second.push_back(b.cpu);
             }
         }
         const double tm = median(mine), tt = median(theirs);
@@ -241,5 +259,32 @@ int main(int argc, char** argv) {
         row(family, families[family]);
     row("Latin", latin);
     row("all", all);
+
+    // The same images through one call: the engine starts once.
+    QStringList files;
+    for (const Screen& s : screens)
+        files << dir.filePath(s.name + ".png");
+    std::vector<double> batchWall, batchCpu;
+    for (int i = 0; i < o.runs; ++i) {
+        const Run r = run(o.tool, files, ours);
+        batchWall.push_back(r.seconds / std::max<qsizetype>(1, files.size()));
+        batchCpu.push_back(r.cpu / std::max<qsizetype>(1, files.size()));
+    }
+    auto meanMs = [](const std::vector<double>& v) {
+        double sum = 0;
+        for (double x : v)
+            sum += x;
+        return QString::number(1000.0 * sum / double(std::max<size_t>(1, v.size())), 'f', 0);
+    };
+    out << "\nper image, ms (wall / processor, mean over every run):\n"
+        << QString("  lettrix-ocr, one process per image   %1 / %2\n")
+               .arg(all.first.msPerRegion(), meanMs(oneByOne.first));
+    if (o.tesseract)
+        out << QString("  tesseract --psm 6, one thread         %1 / %2\n")
+                   .arg(all.second.msPerRegion(), meanMs(oneByOne.second));
+    out << QString("  lettrix-ocr, all %1 images in one call %2 / %3\n")
+               .arg(files.size())
+               .arg(QString::number(1000.0 * median(batchWall), 'f', 0),
+                    QString::number(1000.0 * median(batchCpu), 'f', 0));
     return 0;
 }

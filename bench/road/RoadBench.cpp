@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The whole road as the user feels it, with the real app on a private display.
-//   bench_road            release-to-clipboard latency against the shell pipeline,
-//                         and start-up to a working shortcut
+//   bench_road            release-to-clipboard latency against the shell pipeline, for a
+//                         12-line paragraph and a small region, and start-up to a working
+//                         shortcut
+//   bench_road --steps    where the time of one capture of 1, 3 and 12 lines goes, step by
+//                         step, from the app's own log
 //   bench_road --soak N   N captures in a row: memory, threads, windows and grabs
 //   bench_road --scripts  memory across Latin, Chinese, Japanese and Korean captures,
 //                         and after the idle recogniser has let go of their models
@@ -22,6 +25,7 @@
 #include <QFile>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <xcb/xcb.h>
@@ -31,7 +35,7 @@ using namespace Desktop;
 namespace {
 
 const Board kParagraph{
-    QRect(200, 150, 640, 260),
+    QRect(200, 150, 640, 300),
     false,
     14,
     {QStringLiteral("Every morning the small harbour wakes before the town does."),
@@ -43,7 +47,21 @@ const Board kParagraph{
      QStringLiteral("The museum opens at eleven and closes at four in the winter."),
      QStringLiteral("Tickets cost 6 euros for adults and children enter for free."),
      QStringLiteral("In the afternoon the wind turns and the boats go out again."),
-     QStringLiteral("Nobody seems to be in a hurry, and that is the whole point.")}};
+     QStringLiteral("Nobody seems to be in a hurry, and that is the whole point."),
+     QStringLiteral("When the last ferry leaves at nine, the harbour lights come on"),
+     QStringLiteral("one by one and the town goes quiet until the next morning.")}};
+
+// One line and three, beside the paragraph, for the step-by-step costs.
+const Board kOneLine{QRect(1000, 400, 520, 50),
+                     false,
+                     16,
+                     {QStringLiteral("Your changes were saved to the shared folder.")}};
+const Board kThreeLines{QRect(1000, 500, 560, 110),
+                        false,
+                        16,
+                        {QStringLiteral("Storage used: 41.2 GB of 128 GB"),
+                         QStringLiteral("Last backup finished today at 09:14"),
+                         QStringLiteral("Next backup is planned for tomorrow night.")}};
 
 const Board kSmall{QRect(1000, 150, 460, 100),
                    true,
@@ -160,21 +178,36 @@ bool openSelection(LettrixProcess& app) {
                      10000);
 }
 
-// One capture of `board`; returns release-to-clipboard milliseconds, or -1.
-double captureOnce(LettrixProcess& app, const Board& board, bool* exact) {
+struct Capture {
+    qint64 released = -1; // monotonic milliseconds of the mouse release
+    double ms = -1;       // release to clipboard, or -1
+    bool exact = false;
+};
+
+// One capture of `board`.
+Capture capture(LettrixProcess& app, const Board& board) {
+    Capture result;
     if (!resetClipboard() || !openSelection(app))
-        return -1;
+        return result;
     const QPoint from = board.frame.topLeft() + QPoint(3, 3);
     const QPoint to = board.frame.bottomRight() - QPoint(3, 3);
     if (!drag(from, to, false))
-        return -1;
-    const qint64 released = now();
+        return result;
+    result.released = now();
     releaseButton();
     const auto [changedAt, text] = waitForClipboardChange(kSentinel, 30000);
     if (changedAt < 0)
-        return -1;
-    *exact = text == board.text();
-    return double(changedAt - released);
+        return result;
+    result.exact = text == board.text();
+    result.ms = double(changedAt - result.released);
+    return result;
+}
+
+// One capture of `board`; returns release-to-clipboard milliseconds, or -1.
+double captureOnce(LettrixProcess& app, const Board& board, bool* exact) {
+    const Capture c = capture(app, board);
+    *exact = c.exact;
+    return c.ms;
 }
 
 double pipelineOnce(const Board& board, const QString& environment, bool* exact) {
@@ -207,8 +240,8 @@ struct Scene {
     QProcess boards;
     LettrixProcess app;
 
-    bool start(const Board& board) {
-        if (!showBoards(boards, {board})) {
+    bool start(const QList<Board>& shown) {
+        if (!showBoards(boards, shown)) {
             std::printf("text board did not start\n");
             return false;
         }
@@ -226,47 +259,120 @@ struct Scene {
     }
 };
 
+// Each board in turn, the app's capture and then the pipeline with one thread, so that
+// both see the same load; the uncapped pipeline is shown for reference.
 void latency(int runs) {
+    const QList<std::pair<const char*, Board>> boards{{"12-line paragraph", kParagraph},
+                                                      {"small region, 2 lines", kSmall}};
     Scene scene;
-    if (!scene.start(kParagraph))
+    if (!scene.start({kParagraph, kSmall}))
         return;
     LettrixProcess& app = scene.app;
 
-    QList<double> lettrix, pipeline, pipelineCapped;
-    int lettrixExact = 0, pipelineExact = 0, cappedExact = 0;
-    for (int i = 0; i < runs; ++i) {
-        bool exact = false;
-        const double ms = captureOnce(app, kParagraph, &exact);
-        if (ms >= 0) {
-            lettrix << ms;
-            lettrixExact += exact;
+    QList<double> allLettrix, allCapped;
+    for (const auto& [name, board] : boards) {
+        QList<double> lettrix, pipeline, pipelineCapped;
+        int lettrixExact = 0, pipelineExact = 0, cappedExact = 0;
+        for (int i = 0; i < runs; ++i) {
+            bool exact = false;
+            const double ms = captureOnce(app, board, &exact);
+            if (ms >= 0) {
+                lettrix << ms;
+                lettrixExact += exact;
+            }
+            // Let the banner go before the pipeline runs, so each has the machine alone.
+            app.waitFor(LettrixProcess::line("lettrix.banner", LogContract::BannerFadedOut),
+                        app.lines().size() - 1, 5000);
+            double p = pipelineOnce(board, QString(), &exact);
+            if (p >= 0) {
+                pipeline << p;
+                pipelineExact += exact;
+            }
+            p = pipelineOnce(board, QStringLiteral("OMP_THREAD_LIMIT=1"), &exact);
+            if (p >= 0) {
+                pipelineCapped << p;
+                cappedExact += exact;
+            }
         }
-        // Let the banner go before the pipeline runs, so each has the machine alone.
-        app.waitFor(LettrixProcess::line("lettrix.banner", LogContract::BannerFadedOut),
-                    app.lines().size() - 1, 5000);
-        double p = pipelineOnce(kParagraph, QString(), &exact);
-        if (p >= 0) {
-            pipeline << p;
-            pipelineExact += exact;
-        }
-        p = pipelineOnce(kParagraph, QStringLiteral("OMP_THREAD_LIMIT=1"), &exact);
-        if (p >= 0) {
-            pipelineCapped << p;
-            cappedExact += exact;
-        }
+        std::printf("Release to clipboard, %s %dx%d px at 1x, %d runs (ms)\n", name,
+                    board.frame.width() - 6, board.frame.height() - 6, runs);
+        std::printf("%-38s %8s %8s %8s %8s\n", "", "median", "p90", "min", "max");
+        if (!lettrix.isEmpty())
+            printRow("lettrix (mouse release -> clipboard)", lettrix, lettrixExact);
+        if (!pipeline.isEmpty())
+            printRow("import | tesseract | xclip", pipeline, pipelineExact);
+        if (!pipelineCapped.isEmpty())
+            printRow("same, OMP_THREAD_LIMIT=1", pipelineCapped, cappedExact);
+        if (!lettrix.isEmpty() && !pipelineCapped.isEmpty())
+            std::printf("lettrix / pipeline with one thread (medians): %.2f\n\n",
+                        stats(lettrix).median / stats(pipelineCapped).median);
+        allLettrix << lettrix;
+        allCapped << pipelineCapped;
     }
-    std::printf("Release to clipboard, 10-line paragraph %dx%d px at 1x, %d runs (ms)\n",
-                kParagraph.frame.width() - 6, kParagraph.frame.height() - 6, runs);
-    std::printf("%-38s %8s %8s %8s %8s\n", "", "median", "p90", "min", "max");
-    if (!lettrix.isEmpty())
-        printRow("lettrix (mouse release -> clipboard)", lettrix, lettrixExact);
-    if (!pipeline.isEmpty())
-        printRow("import | tesseract | xclip", pipeline, pipelineExact);
-    if (!pipelineCapped.isEmpty())
-        printRow("same, OMP_THREAD_LIMIT=1", pipelineCapped, cappedExact);
-    if (!lettrix.isEmpty() && !pipeline.isEmpty())
-        std::printf("lettrix / pipeline (medians): %.2f\n",
-                    stats(lettrix).median / stats(pipeline).median);
+    if (!allLettrix.isEmpty() && !allCapped.isEmpty())
+        std::printf("both cases: lettrix %.0f ms, pipeline with one thread %.0f ms (medians), "
+                    "ratio %.2f\n",
+                    stats(allLettrix).median, stats(allCapped).median,
+                    stats(allLettrix).median / stats(allCapped).median);
+}
+
+// The app's log lines from the release to the clipboard, each with its time since the
+// release: the selection's end, the capture, the preparation, each pass of the
+// recogniser and the clipboard.
+void printSteps(LettrixProcess& app, int from, const Capture& c) {
+    const QStringList lines = app.lines();
+    qint64 last = c.released;
+    for (int i = from; i < lines.size(); ++i) {
+        const qint64 at = app.lineTime(i);
+        if (at < c.released || at > c.released + qint64(c.ms) + 5)
+            continue;
+        const QString& line = lines[i];
+        if (line.startsWith(QLatin1String("lettrix.banner")) ||
+            line.startsWith(QLatin1String("lettrix.hotkey")))
+            continue;
+        std::printf("  %+6lld ms (+%4lld)  %s\n", qlonglong(at - c.released), qlonglong(at - last),
+                    qUtf8Printable(line.left(150)));
+        last = at;
+    }
+    std::printf("  %+6.0f ms          clipboard holds the text%s\n", c.ms,
+                c.exact ? "" : " (NOT exact)");
+}
+
+void steps(int runs) {
+    const QList<std::pair<const char*, Board>> boards{
+        {"1 line", kOneLine}, {"3 lines", kThreeLines}, {"12 lines", kParagraph}};
+    Scene scene;
+    if (!scene.start({kParagraph, kOneLine, kThreeLines}))
+        return;
+    LettrixProcess& app = scene.app;
+    for (const auto& [name, board] : boards) {
+        QList<double> times;
+        Capture shown;
+        int shownFrom = 0;
+        for (int i = 0; i < runs; ++i) {
+            const int from = app.lines().size();
+            const Capture c = capture(app, board);
+            app.waitFor(LettrixProcess::line("lettrix.banner", LogContract::BannerFadedOut),
+                        app.lines().size() - 1, 5000);
+            if (c.ms < 0)
+                continue;
+            // The run nearest the median so far is shown.
+            times << c.ms;
+            if (shown.ms < 0 ||
+                std::abs(c.ms - stats(times).median) < std::abs(shown.ms - stats(times).median)) {
+                shown = c;
+                shownFrom = from;
+            }
+        }
+        if (times.isEmpty()) {
+            std::printf("%s: no capture reached the clipboard\n", name);
+            continue;
+        }
+        std::printf("\n%s, %dx%d px: median %.0f ms over %lld runs; one run near it:\n", name,
+                    board.frame.width() - 6, board.frame.height() - 6, stats(times).median,
+                    qlonglong(times.size()));
+        printSteps(app, shownFrom, shown);
+    }
 }
 
 void startup(int runs) {
@@ -341,7 +447,7 @@ bool escapeIsFree() {
 
 void soak(int captures) {
     Scene scene;
-    if (!scene.start(kSmall))
+    if (!scene.start({kSmall}))
         return;
     LettrixProcess& app = scene.app;
     const qint64 pid = app.process().processId();
@@ -471,6 +577,10 @@ int main(int argc, char** argv) {
     const qsizetype soakAt = args.indexOf(QStringLiteral("--soak"));
     if (soakAt >= 0) {
         soak(soakAt + 1 < args.size() ? args[soakAt + 1].toInt() : 300);
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--steps"))) {
+        steps(5);
         return 0;
     }
     if (args.contains(QStringLiteral("--scripts"))) {

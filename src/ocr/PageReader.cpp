@@ -2,6 +2,7 @@
 #include "PageReader.h"
 
 #include "common/Log.h"
+#include "common/LogFormat.h"
 #include "ocr/ChineseVariant.h"
 #include "ocr/LocaleLanguages.h"
 #include "ocr/Scripts.h"
@@ -58,9 +59,12 @@ std::vector<Line> PageReader::read(Engine& engine, const cv::Rect& region) {
 
 std::vector<Line> PageReader::read(Engine& engine, const cv::Mat& image, cv::Point offset) {
     give(engine, image);
+    const double start = Log::now();
     if (engine.Recognize(nullptr) != 0)
         return {};
     std::vector<Line> lines = engine::readLines(engine);
+    qCDebug(Log::ocr, "engine: %s read %dx%d in %ss", engine.GetInitLanguagesAsString(), image.cols,
+            image.rows, Log::seconds(Log::now() - start).constData());
     for (Line& line : lines) {
         line.box += offset;
         for (Word& word : line.words)
