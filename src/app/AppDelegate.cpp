@@ -255,10 +255,10 @@ void AppDelegate::openSelection() {
         DisplaySource::screens(), services.overlaySurfaces.get());
 
     connect(selectionController.get(), &ScreenSelectionController::selected, this,
-            [this](const QRectF& rect) {
+            [this](const QRectF& rect, const QImage& pixels) {
                 qCInfo(Log::app) << "capture: selection finished" << rect;
                 endSelection();
-                handleSelection(rect);
+                handleSelection(rect, pixels);
                 frozenCapture.reset();
             });
     connect(selectionController.get(), &ScreenSelectionController::cancelled, this, [this] {
@@ -279,21 +279,22 @@ void AppDelegate::endSelection() {
         QTimer::singleShot(0, this, &AppDelegate::startCapture);
 }
 
-void AppDelegate::handleSelection(const QRectF& selected) {
+void AppDelegate::handleSelection(const QRectF& selected, const QImage& pixels) {
     const QRectF rect = selected.normalized();
     if (!(rect.width() >= 4.0 && rect.height() >= 4.0)) {
         qCInfo(Log::app).noquote() << LogContract::SelectionTooSmall << rect;
         return;
     }
     const double t0 = now();
-    const std::optional<QImage> image = captureScreenRegion(rect);
+    const std::optional<QImage> image =
+        pixels.isNull() ? captureScreenRegion(rect) : std::optional<QImage>(pixels);
     if (!image) {
         qCWarning(Log::capture) << "the screen gave no picture of" << rect;
         bannerManager->show(failedEmoji, failedMessage, SystemColors::red());
         return;
     }
-    qCInfo(Log::capture, "captured %ldx%ld in %ss", long(image->width()), long(image->height()),
-           seconds(now() - t0).constData());
+    qCInfo(Log::capture, "captured %ldx%ld in %ss%s", long(image->width()), long(image->height()),
+           seconds(now() - t0).constData(), pixels.isNull() ? "" : ", as the overlay kept it");
     // Said at once, rather than after minutes of reading text shrunk past legibility.
     if (ocr::tooLargeToRead(image->size())) {
         qCWarning(Log::capture, "%ldx%ld is more than is read", long(image->width()),

@@ -62,7 +62,8 @@ private:
     void openSelection();
     void desktopFrozen(const platform::FrozenDesktop& desktop);
     void freezeFailed(const QString& reason);
-    void handleSelection(const QRectF& rect);
+    // pixels: the region as the overlay kept it, or null to take it from the screen.
+    void handleSelection(const QRectF& rect, const QImage& pixels);
     // The frozen picture while there is one, else the live screen; null where neither is.
     platform::ScreenCapture* screenSource() const;
     std::optional<QImage> captureScreenRegion(const QRectF& rect);

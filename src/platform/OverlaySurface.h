@@ -23,6 +23,10 @@ public:
     virtual void restore(const QRegion& region) = 0;
     // Lays down the bottom layer without the veil in region.
     virtual void uncover(const QRegion& region) = 0;
+    // The bottom layer's pixels in rect (clipped to the window), as RGB32: what the display
+    // showed when the surface was made. Null for a translucent surface, which keeps no such
+    // picture, or when the window system refuses.
+    virtual QImage backdrop(const QRect& rect) = 0;
     // Blends a premultiplied ARGB image over the window, its top-left corner at `at`.
     virtual void blend(const QImage& image, QPoint at) = 0;
     // Sends what was drawn to the window system.
@@ -48,6 +52,10 @@ public:
     // for displays of these sizes need, so that they appear as quickly as later ones.
     // Nothing stays taken in this process.
     virtual void prepare(const QList<QSize>& pixels) = 0;
+
+    // Returns once the window system has carried out every request this process sent it
+    // so far (windows hidden, the pointer shown again).
+    virtual void sync() = 0;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "common/Log.h"
 #include "platform/CursorService.h"
 #include "platform/KeyPositions.h"
+#include "platform/OverlaySurface.h"
 #include "platform/ScreenCapture.h"
 #include "selection/SelectionWindow.h"
 
@@ -141,17 +142,32 @@ void ScreenSelectionController::finish(std::optional<QRectF> rect, bool cancelle
 
     releasePlatformState();
 
+    QImage pixels;
+    if (rect && !cancelled) {
+        for (const auto& window : windows) {
+            pixels = window->frozenPixels(*rect);
+            if (!pixels.isNull())
+                break;
+        }
+    }
+
     for (const auto& window : windows)
         window->hide();
+    // Nothing to wait for but the window system taking the overlays down.
+    if (!pixels.isNull() && surfaces)
+        surfaces->sync();
     // This may run inside one of the windows' own mouse handlers: delete them later.
     for (auto& window : windows)
         window.release()->deleteLater();
     windows.clear();
 
-    QTimer::singleShot(outcomeDelayMs, Qt::PreciseTimer, anchor.get(), [this, rect, cancelled] {
+    // Pixels in hand need no wait for the screen; the outcome still comes from the event
+    // loop, outside the window's own handlers.
+    const int delay = pixels.isNull() ? outcomeDelayMs : 0;
+    QTimer::singleShot(delay, Qt::PreciseTimer, anchor.get(), [this, rect, cancelled, pixels] {
         if (cancelled || !rect)
             emit this->cancelled();
         else
-            emit this->selected(*rect);
+            emit this->selected(*rect, pixels);
     });
 }

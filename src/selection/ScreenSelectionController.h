@@ -4,6 +4,7 @@
 #include "platform/HotkeyService.h"
 #include "selection/DisplaySource.h"
 
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QRectF>
@@ -23,8 +24,11 @@ class SelectionWindow;
 
 // Runs one region selection: an overlay on every display, the pointer hidden, Escape
 // grabbed system-wide; when the selection ends in any way all of that is undone and
-// one outcome is reported, 80 ms later so that no overlay is left in what the caller
-// grabs from the screen next.
+// one outcome is reported. A selection comes with its pixels when an overlay holds the
+// window system's copy of its display (no compositor) and the rectangle lies on that
+// display; they are what the user saw under the drag, and the outcome follows at once.
+// Otherwise it comes 80 ms later, so that no overlay is left in what the caller grabs
+// from the screen next.
 class ScreenSelectionController : public QObject {
     Q_OBJECT
 
@@ -57,8 +61,10 @@ public:
 
 signals:
     // The one outcome: the selected rectangle in Qt's virtual-desktop coordinates,
-    // unrounded, or the selection was cancelled.
-    void selected(const QRectF& rect);
+    // unrounded, with the screen's pixels there at device resolution when the overlay kept
+    // them (else a null image: the caller takes them from the screen), or the selection
+    // was cancelled.
+    void selected(const QRectF& rect, const QImage& pixels);
     void cancelled();
 
 private:

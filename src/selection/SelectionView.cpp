@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 using namespace SelectionGeometry;
 
@@ -83,6 +84,25 @@ bool SelectionView::paintInto(std::unique_ptr<platform::OverlaySurface> target) 
 
 QColor SelectionView::veil() const {
     return dimEnabled ? veilColor : QColor(Qt::transparent);
+}
+
+QImage SelectionView::frozenPixels(const QRectF& viewRect) const {
+    if (!surface)
+        return {};
+    // The device pixels that show the rectangle, as a live capture of it takes them.
+    const double scale = devicePixelRatioF();
+    const QPointF topLeft = viewRect.topLeft() * scale;
+    const QPointF bottomRight = viewRect.bottomRight() * scale;
+    const int left = int(std::floor(topLeft.x() + 1e-6));
+    const int top = int(std::floor(topLeft.y() + 1e-6));
+    const int right = int(std::ceil(bottomRight.x() - 1e-6));
+    const int bottom = int(std::ceil(bottomRight.y() - 1e-6));
+    const QRect device(QPoint(left, top), QSize(right - left, bottom - top));
+    // A part off the display would come back cut; the caller then looks at the screen.
+    if (!QRect(QPoint(0, 0), size() * scale).contains(device))
+        return {};
+    QImage pixels = surface->backdrop(device);
+    return pixels.size() == device.size() ? pixels : QImage();
 }
 
 // Painted into the surface there is no engine to give; Qt's default answer would warn.

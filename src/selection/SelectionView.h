@@ -34,6 +34,10 @@ public:
     // What lies over the display outside the selection: the veil, or nothing.
     QColor veil() const;
     bool paintsIntoSurface() const { return surface != nullptr; }
+    // The pixels of viewRect at the display's resolution as the window system keeps them
+    // under the surface: the display as it was when the view opened. Null without a
+    // surface, or with one that keeps no such picture (a translucent one).
+    QImage frozenPixels(const QRectF& viewRect) const;
     // What to paint under the veil when there is no surface and no compositor.
     void setBackdrop(QImage backdrop);
 

@@ -85,6 +85,10 @@ QPaintEngine* SelectionWindow::paintEngine() const {
     return nullptr;
 }
 
+QImage SelectionWindow::frozenPixels(const QRectF& rect) const {
+    return content->frozenPixels(rect.translated(-display.geometry.topLeft()));
+}
+
 // The display's place as it was when the overlay opened: the window stays there, and so
 // does what the user saw under the drag, even if the displays change before the release.
 QRectF SelectionWindow::toDesktop(const QRectF& viewRect) const {

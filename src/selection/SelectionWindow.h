@@ -38,6 +38,10 @@ public:
 
     // A rectangle of the view, in virtual-desktop coordinates, with a positive size.
     QRectF toDesktop(const QRectF& viewRect) const;
+    // The display's pixels in rect (virtual-desktop coordinates) as they were when the
+    // window opened, from the window system's copy under the overlay; null when it keeps
+    // none or rect is not wholly on this display.
+    QImage frozenPixels(const QRectF& rect) const;
 
 signals:
     // The view's outcome: (rectangle in virtual-desktop coordinates, false), or (none, true).

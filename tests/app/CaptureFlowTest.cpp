@@ -7,6 +7,7 @@
 #include "fakes/FakePlatform.h"
 #include "fakes/FakeRecognizer.h"
 #include "hotkey/HotkeyManager.h"
+#include "ocr/ImagePreprocessing.h"
 #include "selection/ScreenSelectionController.h"
 #include "selection/SelectionWindow.h"
 #include "settings/SettingsView.h"
@@ -43,12 +44,13 @@ struct Fixture {
         delegate = std::make_unique<AppDelegate>(fakes.take(), std::move(engine));
     }
 
-    // Opens a selection and ends it with rect, as the controller would.
-    void select(const QRectF& rect) {
+    // Opens a selection and ends it with rect, as the controller would, with the pixels
+    // the overlay kept when given.
+    void select(const QRectF& rect, const QImage& pixels = QImage()) {
         delegate->startCapture();
         ScreenSelectionController* controller = delegate->currentSelection();
         QVERIFY(controller);
-        emit controller->selected(rect);
+        emit controller->selected(rect, pixels);
     }
 
     BannerState* banner() const {
@@ -109,6 +111,23 @@ private slots:
             // Nothing was captured, so nothing was queued that could show a banner later.
             QCOMPARE(f.presentations(), quint64(0));
         }
+    }
+
+    // Pixels that come with the selection are the capture: the screen is not looked at
+    // again, and the recogniser reads exactly them.
+    void pixelsKeptByTheOverlayAreRead() {
+        Fixture f;
+        QVERIFY(f.delegate->start());
+        f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("kept"); };
+        QImage kept(120, 40, QImage::Format_RGB32);
+        kept.fill(QColor(10, 120, 200));
+        kept.setPixelColor(3, 5, Qt::red);
+        f.select(QRectF(50, 60, 120, 40), kept);
+        QTRY_COMPARE(f.presentations(), quint64(1));
+        QVERIFY(f.fakes.screenCapture->requests.isEmpty());
+        QCOMPARE(f.recognizer->seen().size(), 1);
+        QCOMPARE(f.recognizer->seen().first(), *ocr::preprocessedForOCR(kept));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
     }
 
     void outcomes_data() {

@@ -102,6 +102,55 @@ private slots:
         QCOMPARE(written.convertToFormat(QImage::Format_RGB32), expected);
     }
 
+    // Without a compositor the overlay covers the screen with the window system's copy of
+    // it, and that copy is what is read: a window that goes away under the overlay is still
+    // in the capture, as the user saw it while dragging. (A live look once the overlays
+    // close would find the bare root there.) A rectangle across two monitors is read live.
+    void captureIsTheScreenAsTheSelectionShowedIt_data() {
+        QTest::addColumn<QPoint>("from"); // root pixels
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<bool>("asShown");
+        QTest::newRow("on the primary") << QPoint(2000, 150) << QPoint(2300, 400) << true;
+        QTest::newRow("on the left monitor, upwards")
+            << QPoint(1850, 600) << QPoint(1550, 200) << true;
+        QTest::newRow("across the monitors") << QPoint(1800, 300) << QPoint(2100, 500) << false;
+    }
+    void captureIsTheScreenAsTheSelectionShowedIt() {
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(bool, asShown);
+        QFile::remove(CaptureFile::path());
+        auto recognizer = std::make_unique<FakeRecognizer>();
+        FakeRecognizer* engine = recognizer.get();
+        engine->respond = [](const QImage&) { return FakeRecognizer::linesOf("text"); };
+        AppDelegate delegate(platform::makeDesktopServices(), std::move(recognizer));
+        QVERIFY(delegate.start());
+        QSignalSpy writes(&delegate.lastCapture(), &CaptureFile::written);
+
+        QCOMPARE(xdotool(QStringLiteral("mousemove %1 %2").arg(from.x()).arg(from.y())), 0);
+        delegate.startCapture();
+        ScreenSelectionController* selection = delegate.currentSelection();
+        QVERIFY(selection);
+        for (SelectionWindow* w : selection->overlayWindows())
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+        pattern->hide();
+        QCOMPARE(
+            xdotool(
+                QStringLiteral("mousedown 1 mousemove %1 %2 mouseup 1").arg(to.x()).arg(to.y())),
+            0);
+        QTRY_COMPARE(engine->seen().size(), 1);
+        QTRY_COMPARE(writes.count(), 1);
+        pattern->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pattern.get()));
+
+        const QRect root(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                         QSize(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())));
+        const QImage shown = pattern->image.copy(root.translated(-patternRect.topLeft()));
+        const QImage written = QImage(CaptureFile::path()).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(written.size(), root.size());
+        QCOMPARE(written == shown, asShown);
+    }
+
     void shortcutOpensTheOverlaysAndCancelsThem() {
         AppDelegate delegate(platform::makeDesktopServices(), std::make_unique<FakeRecognizer>());
         QVERIFY(delegate.start());

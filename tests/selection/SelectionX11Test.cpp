@@ -111,6 +111,7 @@ private:
     std::unique_ptr<ScreenSelectionController> controller;
     QList<xcb_window_t> overlayIds;
     QList<QRectF> selections;
+    QList<QImage> selectedPixels;
     int cancels = 0;
     std::optional<AtOutcome> atOutcome;
     OtherClient other;
@@ -136,10 +137,12 @@ private:
             *hotkeys, cursor, capture, &platform::x11::compositorRunning, DisplaySource::screens(),
             throughQt ? nullptr : &surfaces);
         ScreenSelectionController* c = controller.get();
-        QObject::connect(c, &ScreenSelectionController::selected, c, [this](const QRectF& rect) {
-            record();
-            selections << rect;
-        });
+        QObject::connect(c, &ScreenSelectionController::selected, c,
+                         [this](const QRectF& rect, const QImage& pixels) {
+                             record();
+                             selections << rect;
+                             selectedPixels << pixels;
+                         });
         QObject::connect(c, &ScreenSelectionController::cancelled, c, [this] {
             record();
             ++cancels;
@@ -187,6 +190,7 @@ private slots:
         hotkeys = std::make_unique<platform::x11::X11HotkeyService>();
         overlayIds.clear();
         selections.clear();
+        selectedPixels.clear();
         cancels = 0;
         atOutcome.reset();
     }
@@ -231,6 +235,16 @@ private slots:
                               QSizeF(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())));
         QCOMPARE(selections, QList<QRectF>{expected});
         expectCleanOutcome();
+        // Without a compositor the overlay under the drag holds its display's pixels; a
+        // rectangle reaching onto another display, or a translucent overlay, leaves the
+        // caller to look at the screen.
+        bool onOneMonitor = false;
+        for (const QRect& monitor : monitors)
+            onOneMonitor = onOneMonitor || QRectF(monitor).contains(expected);
+        const bool kept = !COMPOSITED && onOneMonitor;
+        QCOMPARE(!selectedPixels.first().isNull(), kept);
+        if (kept)
+            QCOMPARE(selectedPixels.first().size(), expected.size().toSize());
     }
 
     void endingsWithoutARectangle_data() {

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -208,6 +209,33 @@ public:
                           std::uint16_t(r.height()));
     }
 
+    QImage backdrop(const QRect& rect) override {
+        const QRect area = rect & QRect(QPoint(0, 0), size);
+        if (x11::connection() != c || !plain || area.isEmpty())
+            return {};
+        xcb_generic_error_t* error = nullptr;
+        const x11::Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, plain, std::int16_t(area.x()),
+                          std::int16_t(area.y()), std::uint16_t(area.width()),
+                          std::uint16_t(area.height()), ~0u),
+            &error));
+        const x11::Reply<xcb_generic_error_t> ownedError(error); // only the reply is looked at
+        if (!reply || (reply->depth != 24 && reply->depth != 32))
+            return {};
+        const int length = xcb_get_image_data_length(reply.get());
+        const int bytesPerLine = length / area.height();
+        if (bytesPerLine < area.width() * 4)
+            return {}; // not 32 bits per pixel
+        QImage image(area.size(), QImage::Format_RGB32);
+        if (image.isNull())
+            return {};
+        const uchar* data = xcb_get_image_data(reply.get());
+        for (int y = 0; y < area.height(); ++y)
+            std::memcpy(image.scanLine(y), data + y * bytesPerLine, size_t(area.width()) * 4);
+        return image;
+    }
+
     void blend(const QImage& piece, QPoint at) override {
         if (x11::connection() != c || piece.isNull())
             return;
@@ -354,6 +382,12 @@ std::unique_ptr<OverlaySurface> X11OverlaySurfaces::create(WId id, bool transluc
                   geometry->width, geometry->height);
     return std::make_unique<Surface>(c, window, size, geometry->depth, format->first,
                                      formats.argb32, kept->pixmap, kept->gc, veil, pool);
+}
+
+// A request with a reply: the server handles each client's requests in order.
+void X11OverlaySurfaces::sync() {
+    if (xcb_connection_t* c = x11::connection())
+        x11::owned(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 // The server's first display-sized pixmaps come from memory it has never touched, and on a

@@ -21,6 +21,7 @@ public:
     std::unique_ptr<OverlaySurface> create(WId window, bool translucent,
                                            const QColor& veil) override;
     void prepare(const QList<QSize>& pixels) override;
+    void sync() override;
     // Waits until the server has done what prepare() asked.
     void finishPreparing();
 
