@@ -315,6 +315,7 @@ void PageRecognition::stripFurniture() {
 void PageRecognition::readUnreadInk() {
     SecondLook look(reader, padded, page.content);
     look.readMixedSizes(lines, models);
+    look.readMonospaceCells(lines, models);
     if (tesseract::TessBaseAPI* engine = models.model(current))
         look.readUnreadInk(lines, *engine, current);
 }

@@ -2,12 +2,14 @@
 #include "SecondLook.h"
 
 #include "common/Log.h"
+#include "ocr/MonospaceCells.h"
 #include "ocr/PageReader.h"
 #include "ocr/Scripts.h"
 #include "ocr/TesseractModels.h"
 #include "ocr/WordSizes.h"
 
 #include <algorithm>
+#include <tesseract/baseapi.h>
 
 namespace ocr {
 
@@ -24,6 +26,10 @@ constexpr int kLargestMark = 200;
 constexpr int kMarksOfAWord = 3;
 // Blank around a part read on its own, at least: as around the page.
 constexpr int kMargin = 16;
+// A sign a monospace line has nowhere else is taken for the letter, digit or mark of ASCII
+// its cell reads as alone, when read at least this surely: a dotted zero read alone as "0"
+// comes at 60-90, the sign it was first read as at 60-70.
+constexpr double kSignRead = 50;
 
 } // namespace
 
@@ -113,6 +119,55 @@ void SecondLook::readAgain(Line& line, std::size_t first, std::size_t last,
     for (const engine::Word& word : words)
         line.box |= word.box;
     line.measure();
+}
+
+void SecondLook::readMonospaceCells(std::vector<Line>& lines, TesseractModels& models) {
+    for (Line& line : lines) {
+        const std::vector<monospace::Doubt> doubts =
+            monospace::doubtfulWords(line, monospace::advanceOf(line));
+        tesseract::TessBaseAPI* engine = doubts.empty() ? nullptr : models.model(line.model);
+        if (!engine)
+            continue;
+        engine->SetPageSegMode(tesseract::PSM_SINGLE_CHAR);
+        for (const monospace::Doubt& doubt : doubts) {
+            engine::Word again = line.words[doubt.word];
+            again.text.clear();
+            again.confidence = 100;
+            for (const cv::Rect& cell : doubt.cells) {
+                const std::optional<engine::Word> read = readCell(cell, *engine);
+                if (!read || read->confidence < (doubt.sign ? kSignRead : engine::kDoubtful) ||
+                    (doubt.sign && read->text[0].unicode() >= 0x80)) {
+                    again.text.clear();
+                    break;
+                }
+                again.text += read->text;
+                again.confidence = std::min(again.confidence, read->confidence);
+            }
+            if (again.text.isEmpty() || again.text == line.words[doubt.word].text)
+                continue;
+            qCDebug(Log::ocr, "engine: %s read again a cell at a time: %s",
+                    qUtf8Printable(line.words[doubt.word].text), qUtf8Printable(again.text));
+            line.words[doubt.word] = std::move(again);
+        }
+        engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+        line.measure();
+    }
+}
+
+std::optional<engine::Word> SecondLook::readCell(const cv::Rect& cell,
+                                                 tesseract::TessBaseAPI& engine) {
+    const cv::Rect inside = cell & cv::Rect(0, 0, padded.cols, padded.rows);
+    if (inside.empty())
+        return std::nullopt;
+    cv::Mat alone(inside.height + 2 * kMargin, inside.width + 2 * kMargin, CV_8U,
+                  cv::Scalar::all(padded.at<uchar>(0, 0)));
+    padded(inside).copyTo(alone(cv::Rect(kMargin, kMargin, inside.width, inside.height)));
+    std::vector<engine::Word> words;
+    for (const Line& line : reader.read(engine, alone, inside.tl() - cv::Point(kMargin, kMargin)))
+        words.insert(words.end(), line.words.begin(), line.words.end());
+    if (words.size() != 1 || words.front().text.toUcs4().size() != 1)
+        return std::nullopt;
+    return words.front();
 }
 
 } // namespace ocr

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <vector>
 
 namespace tesseract {
@@ -35,7 +36,15 @@ public:
     // their own by the line's model, and keep the new reading when it is surer.
     void readMixedSizes(std::vector<engine::Line>& lines, TesseractModels& models);
 
+    // Short words of monospace lines that cover more cells than their characters, or hold
+    // a sign no other word of their line has, are read again a cell at a time, and take
+    // the cells' reading when each cell reads surely as one character.
+    void readMonospaceCells(std::vector<engine::Line>& lines, TesseractModels& models);
+
 private:
+    // The character the engine reads in cell alone, with its confidence; nothing unless it
+    // reads exactly one.
+    std::optional<engine::Word> readCell(const cv::Rect& cell, tesseract::TessBaseAPI& engine);
     void readAgain(engine::Line& line, std::size_t first, std::size_t last,
                    tesseract::TessBaseAPI& engine);
 

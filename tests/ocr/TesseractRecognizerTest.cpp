@@ -428,6 +428,27 @@ private slots:
         QCOMPARE(recognize(image).value_or(QStringLiteral("<nothing>")), lines.join('\n'));
     }
 
+    // Signs of a terminal where the engine loses a glyph of two touching at their cells'
+    // seam, or reads a dotted zero as a sign.
+    void terminalSigns_data() {
+        QTest::addColumn<Style>("style");
+        QTest::addColumn<QStringList>("lines");
+        const QString mono = QStringLiteral("DejaVu Sans Mono");
+        QTest::newRow("mono 13 dark 1x")
+            << Style{mono, 13, true, 1}
+            << QStringList{"while (n > 0 && !done) n--;", "test $? -eq 0 && echo ok || exit 1",
+                           "if (count > 0 && ready) return 0;"};
+        QTest::newRow("mono 12 light 1x")
+            << Style{mono, 12, false, 1}
+            << QStringList{"while (n > 0 && !done) n--;", "test $? -eq 0 && echo ok || exit 1"};
+    }
+    void terminalSigns() {
+        QFETCH(Style, style);
+        QFETCH(QStringList, lines);
+        QCOMPARE(recognize(render(lines, style)).value_or(QStringLiteral("<nothing>")),
+                 lines.join('\n'));
+    }
+
     // Nothing to read, or an awkward shape: nothing or text, in bounded time, and the
     // engine goes on working afterwards.
     void awkwardImages_data() {
