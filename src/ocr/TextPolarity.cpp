@@ -36,6 +36,15 @@ constexpr int kLightInk = 80;
 // more than twice a line's height), measured on the page reduced this many times.
 constexpr int kGroundWindow = 72;
 constexpr int kGroundStep = 4;
+// Dark marks shaped like letters (no wider than this many of their heights, filling a
+// share of their box between these: not a rule, a frame or a filled block) are letters, and
+// the ground is judged over a window taller than the tallest of them by this share: the
+// strokes of a large bold heading or figure cover more than half of a smaller window, and
+// were taken for a dark ground with light text on it.
+constexpr int kWidestLetter = 4;
+constexpr double kLeastLetterFill = 0.3;
+constexpr double kMostLetterFill = 0.76;
+constexpr double kAboveLetters = 1.25;
 // Strokes of light text up to this wide (bold text at twice its size) are told from
 // their ground.
 constexpr int kLightStroke = 11;
@@ -84,14 +93,34 @@ void turnOver(cv::Mat& page, const cv::Mat& area, int background) {
     mapped.copyTo(page, area);
 }
 
+// The height of the tallest dark mark of page shaped like a letter, up to half the page's
+// height.
+int tallestLetter(const cv::Mat& page) {
+    cv::Mat dark, labels, stats, centroids;
+    cv::threshold(page, dark, 0, 255, cv::THRESH_BINARY_INV | cv::THRESH_OTSU);
+    const int count = cv::connectedComponentsWithStats(dark, labels, stats, centroids, 8, CV_32S);
+    int tallest = 0;
+    for (int i = 1; i < count; ++i) {
+        const int width = stats.at<int>(i, cv::CC_STAT_WIDTH);
+        const int height = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        const double fill = double(stats.at<int>(i, cv::CC_STAT_AREA)) / (double(width) * height);
+        if (width <= kWidestLetter * height && 2 * height <= page.rows &&
+            fill >= kLeastLetterFill && fill <= kMostLetterFill)
+            tallest = std::max(tallest, height);
+    }
+    return tallest;
+}
+
 // The ground around each pixel of page: the luminance most pixels in about kGroundWindow
-// pixels around it have (text covers less of any window than its ground does).
+// pixels around it have (text covers less of any window than its ground does), or in a
+// window taller than the page's tallest letter.
 cv::Mat groundOf(const cv::Mat& page) {
     cv::Mat small;
     const cv::Size reduced(std::max(1, page.cols / kGroundStep),
                            std::max(1, page.rows / kGroundStep));
     cv::resize(page, small, reduced, 0, 0, cv::INTER_AREA);
-    cv::medianBlur(small, small, kGroundWindow / kGroundStep | 1);
+    const int window = std::max(kGroundWindow, int(kAboveLetters * tallestLetter(page)));
+    cv::medianBlur(small, small, window / kGroundStep | 1);
     cv::Mat ground;
     cv::resize(small, ground, page.size(), 0, 0, cv::INTER_LINEAR);
     return ground;

@@ -165,6 +165,38 @@ private slots:
                       &darkest, &lightest);
         QVERIFY2(darkest > 240, qPrintable(QStringLiteral("ground at %1").arg(darkest)));
     }
+
+    // The strokes of a large bold figure (a dashboard's at 2x, enlarged) are ink, however
+    // much of the ground around them they cover: none of them comes out light.
+    void largeBoldFiguresStayDark_data() {
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("87% at 160 px") << "87%" << 160;
+        QTest::newRow("12 GB at 160 px") << "12 GB" << 160;
+        QTest::newRow("48,210 at 120 px") << "48,210" << 120;
+    }
+    void largeBoldFiguresStayDark() {
+        QFETCH(QString, figure);
+        QFETCH(int, pixelSize);
+        QImage image(1000, 400, QImage::Format_Grayscale8);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setFont(font(pixelSize, true));
+        p.setPen(QColor(0x24, 0x24, 0x24));
+        p.drawText(60, 260, figure);
+        p.setFont(font(40, false));
+        p.drawText(60, 340, QStringLiteral("of 256 GB used"));
+        p.end();
+        const cv::Mat before = ocr::gray::fromImage(image, 1 << 30);
+        const ocr::polarity::Page page = ocr::polarity::darkOnLight(before, 20, 8);
+        const cv::Mat after = page.pixels(page.content);
+        const int ink = cv::countNonZero(before < 80);
+        const int lost = cv::countNonZero((before < 80) & (after > 160));
+        QVERIFY2(
+            ink > 1000 && lost == 0,
+            qPrintable(QStringLiteral("%1 of %2 ink pixels came out light").arg(lost).arg(ink)));
+    }
 };
 
 QTEST_MAIN(TextPolarityTest)
