@@ -18,6 +18,7 @@
 #include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +40,14 @@ class PortalShortcutTest : public QObject {
 
 private:
     OwnSettings ownSettings;
+
+    static QList<std::uint32_t> inWindowKeys(const FakePlatform& fakes) {
+        QList<std::uint32_t> keys;
+        for (const auto& [ref, combination] : fakes.hotkeys->registrations)
+            keys << combination.keyCode;
+        std::sort(keys.begin(), keys.end());
+        return keys;
+    }
 
 private slots:
     void initTestCase() {
@@ -71,15 +80,15 @@ private slots:
         ScreenSelectionController* selection = delegate.currentSelection();
         QSignalSpy cancelled(selection, &ScreenSelectionController::cancelled);
         QVERIFY(!selection->overlayWindows().isEmpty());
-        QCOMPARE(fakes.hotkeys->registrations.size(), size_t(1));
-        QCOMPARE(fakes.hotkeys->registrations.begin()->second.keyCode,
-                 platform::KeyPositions::Escape);
+        // In Lettrix's own window: the capture shortcut, for presses the desktop does not
+        // take, and Escape while the selection is open.
+        QCOMPARE(inWindowKeys(fakes), (QList<std::uint32_t>{platform::KeyPositions::Nine,
+                                                            platform::KeyPositions::Escape}));
 
         pressOnTheDesktop();
         QVERIFY(cancelled.wait(5000));
         QTRY_VERIFY(!delegate.currentSelection());
-        // Escape was Lettrix's own window's key while the selection was open, and no more.
-        QVERIFY(fakes.hotkeys->registrations.empty());
+        QCOMPARE(inWindowKeys(fakes), QList<std::uint32_t>{platform::KeyPositions::Nine});
     }
 };
 

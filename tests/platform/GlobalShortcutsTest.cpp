@@ -141,11 +141,14 @@ private slots:
             s.registerAndSettle(platform::KeyPositions::Nine, kShiftSuper);
         QVERIFY(capture.ok());
         QCOMPARE(s.session->trigger(), QStringLiteral("Meta+Shift+9"));
-        // The shortcut is the desktop's; nothing of it is in the window.
-        QVERIFY(s.inWindow->registrations.empty());
-
         desktopDoes(QStringLiteral("Activate"), QStringLiteral("capture"));
         QTRY_COMPARE(s.pressed, QList<HotkeyService::Ref>{capture.ref});
+        // The combination reaching a Lettrix window (the desktop did not take it, as with
+        // no binding there) is the same hot key.
+        QCOMPARE(s.inWindow->registrations.size(), size_t(1));
+        QVERIFY(s.inWindow->press(platform::KeyPositions::Nine, kShiftSuper));
+        QCOMPARE(s.pressed, (QList<HotkeyService::Ref>{capture.ref, capture.ref}));
+        s.pressed.clear();
 
         // Escape is a key of Lettrix's own windows: registered there, its presses passed on
         // under this service's own name for it.
@@ -153,14 +156,15 @@ private slots:
             s.service->registerHotkey(platform::KeyPositions::Escape, Qt::NoModifier);
         QVERIFY(escape.ok());
         QVERIFY(escape.ref != capture.ref);
-        QCOMPARE(s.inWindow->registrations.size(), size_t(1));
+        QCOMPARE(s.inWindow->registrations.size(), size_t(2));
         QVERIFY(s.inWindow->press(platform::KeyPositions::Escape, Qt::NoModifier));
-        QCOMPARE(s.pressed, (QList<HotkeyService::Ref>{capture.ref, escape.ref}));
+        QCOMPARE(s.pressed, (QList<HotkeyService::Ref>{escape.ref}));
         s.service->unregisterHotkey(escape.ref);
-        QVERIFY(s.inWindow->registrations.empty());
+        QCOMPARE(s.inWindow->registrations.size(), size_t(1));
 
-        // Once unregistered, the desktop's presses no longer count.
+        // Once unregistered, the desktop's presses no longer count, nor the window's.
         s.service->unregisterHotkey(capture.ref);
+        QVERIFY(s.inWindow->registrations.empty());
         s.pressed.clear();
         desktopDoes(QStringLiteral("Activate"), QStringLiteral("capture"));
         // The portal's signals come before its answer to the call, so they are in.

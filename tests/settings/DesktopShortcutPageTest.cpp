@@ -8,6 +8,7 @@
 #include "fakes/FakePlatform.h"
 #include "hotkey/HotkeyManager.h"
 #include "hotkey/ShortcutRecorderField.h"
+#include "platform/KeyPositions.h"
 #include "platform/KeyboardLayout.h"
 #include "platform/XkbKeymapLayout.h"
 #include "platform/portal/PortalServices.h"
@@ -184,8 +185,12 @@ private slots:
         QCOMPARE(page.shown(page.section()->bindingLine()), line);
         QCOMPARE(page.shown(page.section()->keybindingStatus()), status);
         QCOMPARE(page.warning(), warning);
-        // The recorder is in Lettrix's window only; the desktop's shortcut is not.
-        QVERIFY(page.inWindow->registrations.empty());
+        // The recorder takes no key of its own; Lettrix's window has at most the capture
+        // shortcut, for presses the desktop does not take.
+        for (const auto& [ref, combination] : page.inWindow->registrations) {
+            QCOMPARE(combination.keyCode, platform::KeyPositions::Nine);
+            QCOMPARE(combination.modifiers, Qt::ShiftModifier | Qt::MetaModifier);
+        }
     }
 
     void x11PageIsUnchanged() {

@@ -137,16 +137,37 @@ bool repaint(const QString& outputName) {
     return false;
 }
 
-QImage outputPicture(const QString& outputName) {
-    if (!repaint(outputName))
-        return QImage();
+namespace {
+
+QImage grimPicture(const QStringList& where) {
     QProcess grim;
-    grim.start(QStringLiteral("grim"), {QStringLiteral("-t"), QStringLiteral("ppm"),
-                                        QStringLiteral("-o"), outputName, QStringLiteral("-")});
+    grim.start(QStringLiteral("grim"), QStringList{QStringLiteral("-t"), QStringLiteral("ppm")} +
+                                           where + QStringList{QStringLiteral("-")});
     // The caller polls, so a late picture is no picture.
     if (!finish(grim, 3000))
         return QImage();
     return QImage::fromData(grim.readAllStandardOutput(), "PPM");
+}
+
+} // namespace
+
+QImage outputPicture(const QString& outputName) {
+    if (!repaint(outputName))
+        return QImage();
+    return grimPicture({QStringLiteral("-o"), outputName});
+}
+
+QImage regionPicture(const QRect& logical) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().intersects(logical) && !repaint(screen->name()))
+            return QImage();
+    }
+    const QString geometry = QStringLiteral("%1,%2 %3x%4")
+                                 .arg(logical.x())
+                                 .arg(logical.y())
+                                 .arg(logical.width())
+                                 .arg(logical.height());
+    return grimPicture({QStringLiteral("-g"), geometry});
 }
 
 } // namespace WaylandSession

@@ -39,6 +39,10 @@ bool repaint(const QString& outputName);
 // What an output shows now, at its device resolution (repainted first), taken by a program outside
 // this one; null when that fails.
 QImage outputPicture(const QString& outputName);
+// What the layout shows now in `logical` (logical pixels), at the highest device
+// resolution of the outputs it covers (each repainted first); null when that fails. Far
+// quicker than a whole output for a test that polls a small spot.
+QImage regionPicture(const QRect& logical);
 // The outputs on which the compositor shows a window of this title, sorted: it is
 // placed there and gets that output's input.
 QStringList outputsShowing(const QString& title);

@@ -43,38 +43,47 @@ void PortalHotkeyService::removeHandler(Ref handler) {
 HotkeyService::Result PortalHotkeyService::registerHotkey(std::uint32_t keyCode,
                                                           Qt::KeyboardModifiers modifiers) {
     modifiers &= kShortcutModifiers;
-    if (modifiers) {
-        if (portalHotkey)
-            return {HotkeyStatus::Taken, 0};
-        const QString trigger = KeyBindingNotation::portalTrigger(keyCode, modifiers);
-        if (trigger.isEmpty())
-            return {HotkeyStatus::NoSuchKey, 0};
-        session->bind(trigger);
-        portalHotkey = nextRef++;
-        return {HotkeyStatus::Ok, *portalHotkey};
+    if (!modifiers) {
+        const Ref ref = nextRef;
+        const HotkeyStatus status = registerInWindow(keyCode, modifiers, ref);
+        if (status != HotkeyStatus::Ok)
+            return {status, 0};
+        ++nextRef;
+        return {HotkeyStatus::Ok, ref};
     }
+    if (portalHotkey)
+        return {HotkeyStatus::Taken, 0};
+    const QString trigger = KeyBindingNotation::portalTrigger(keyCode, modifiers);
+    if (trigger.isEmpty())
+        return {HotkeyStatus::NoSuchKey, 0};
+    session->bind(trigger);
+    portalHotkey = nextRef++;
+    // A press that reaches a Lettrix window was not taken by the desktop (no binding
+    // there, or none yet): it counts as well, so the shortcut pressed again while
+    // selecting cancels. The desktop's own presses never reach the window.
+    registerInWindow(keyCode, modifiers, *portalHotkey);
+    return {HotkeyStatus::Ok, *portalHotkey};
+}
 
+HotkeyStatus PortalHotkeyService::registerInWindow(std::uint32_t keyCode,
+                                                   Qt::KeyboardModifiers modifiers, Ref ours) {
     if (!inWindowHandler) {
         const Result handler =
             inWindow->installHandler([this](Ref pressed) { return forwardInWindow(pressed); });
         if (!handler.ok())
-            return {handler.status, 0};
+            return handler.status;
         inWindowHandler = handler.ref;
     }
     const Result registered = inWindow->registerHotkey(keyCode, modifiers);
-    if (!registered.ok())
-        return {registered.status, 0};
-    const Ref ref = nextRef++;
-    inWindowHotkeys.emplace(ref, registered.ref);
-    return {HotkeyStatus::Ok, ref};
+    if (registered.ok())
+        inWindowHotkeys.emplace(ours, registered.ref);
+    return registered.status;
 }
 
 void PortalHotkeyService::unregisterHotkey(Ref hotkey) {
-    if (portalHotkey == hotkey) {
-        // The desktop keeps the binding for the session; its presses are dropped now.
+    // The desktop keeps its binding for the session; its presses are dropped now.
+    if (portalHotkey == hotkey)
         portalHotkey.reset();
-        return;
-    }
     const auto found = inWindowHotkeys.find(hotkey);
     if (found == inWindowHotkeys.end())
         return;

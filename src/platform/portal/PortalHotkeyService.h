@@ -17,9 +17,10 @@ class GlobalShortcutsSession;
 // Hot keys on a desktop that binds shortcuts itself. The capture shortcut (a
 // combination with Shift, Control, Alt or Super) is handed to the desktop's shortcuts
 // portal, whose presses reach the handlers as that hot key's; the desktop may trigger
-// it with another key than the one registered, as the user set it there. Keys without
-// a modifier (Escape while selecting) and the keyboard itself belong to the in-window
-// service, which sees keys only while a Lettrix window has the keyboard.
+// it with another key than the one registered, as the user set it there. The in-window
+// service, which sees keys only while a Lettrix window has the keyboard, has the keys
+// without a modifier (Escape while selecting), the keyboard itself, and the capture
+// combination as well for when the desktop does not take it.
 class PortalHotkeyService final : public HotkeyService {
 public:
     PortalHotkeyService(std::shared_ptr<GlobalShortcutsSession> session,
@@ -43,6 +44,8 @@ public:
 private:
     void dispatch(Ref pressed);
     bool forwardInWindow(Ref innerPressed);
+    // Registers the key with the in-window service, its presses passed on as `ours`.
+    HotkeyStatus registerInWindow(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers, Ref ours);
 
     std::shared_ptr<GlobalShortcutsSession> session;
     std::unique_ptr<HotkeyService> inWindow;

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: Apache-2.0
+// The whole road in a Wayland session, with the real lettrix executable in headless sway:
+// `lettrix --capture`, the overlays over the frozen screen, a drag with the session's
+// virtual pointer, recognition, the clipboard (read with wl-paste) and the banner.
+#include "banner/BannerPlacement.h"
+#include "e2e/LettrixProcess.h"
+#include "wayland/WaylandSession.h"
+
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QWidget>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString sentinel = QStringLiteral("clipboard before the capture");
+
+struct Panel {
+    QRect frame; // logical pixels of the screen's window
+    QStringList lines;
+};
+
+// A screen-filling white window with panels of known text: where a Wayland client
+// cannot place a window, a full-screen one still lands on the output it asks for.
+class TextScreen : public QWidget {
+public:
+    TextScreen(QScreen* screen, QList<Panel> panels)
+        : QWidget(nullptr, Qt::FramelessWindowHint), panels(std::move(panels)) {
+        setScreen(screen);
+        setGeometry(screen->geometry());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(16);
+        p.setFont(font);
+        p.setPen(QColor(20, 20, 20));
+        for (const Panel& panel : panels) {
+            int y = panel.frame.y() + 32;
+            for (const QString& line : panel.lines) {
+                p.drawText(panel.frame.x() + 16, y, line);
+                y += 24;
+            }
+        }
+    }
+
+private:
+    QList<Panel> panels;
+};
+
+// The lane's outputs: HEADLESS-1 1280x800 at scale 1, with HEADLESS-2, 960x540 logical at
+// scale 2, to its left.
+const QList<Panel> firstPanels{
+    {QRect(100, 100, 620, 130),
+     {QStringLiteral("The quick brown fox jumps over the lazy dog."),
+      QStringLiteral("Copy any text you can see on the screen."),
+      QStringLiteral("Invoice 2048 was paid on 14 March.")}},
+    {QRect(0, 270, 380, 50), {QStringLiteral("Seven lakes and three rivers.")}},
+};
+const QList<Panel> secondPanels{
+    {QRect(60, 60, 620, 130),
+     {QStringLiteral("A second monitor works like the first."),
+      QStringLiteral("Numbers such as 365 and 1024 stay exact."),
+      QStringLiteral("Paste the result wherever you like.")}},
+    {QRect(640, 390, 320, 50), {QStringLiteral("Paste it anywhere.")}},
+};
+
+QString clipboard() {
+    QProcess paste;
+    paste.start(QStringLiteral("wl-paste"), {QStringLiteral("-n")});
+    // Serving the test's own windows meanwhile: the clipboard may be one of theirs.
+    if (!QTest::qWaitFor([&] { return paste.state() == QProcess::NotRunning; }, 10000)) {
+        paste.kill();
+        paste.waitForFinished();
+        return QString();
+    }
+    return QString::fromUtf8(paste.readAllStandardOutput()).trimmed();
+}
+
+// Each check takes pictures through other programs, a few hundred milliseconds each:
+// the waits count real time, where QTRY_* would count its own steps and go on for minutes.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+QScreen* screenNamed(const QString& name) {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() == name)
+            return screen;
+    }
+    return nullptr;
+}
+
+const QString firstOutput = QStringLiteral("HEADLESS-1");
+const QString scaledOutput = QStringLiteral("HEADLESS-2");
+
+// Whether an output is veiled: its white board shows grey at the top left.
+bool veiled(const QString& output) {
+    const QImage shot = WaylandSession::regionPicture(
+        QRect(screenNamed(output)->geometry().topLeft(), QSize(8, 8)));
+    if (shot.isNull())
+        return false;
+    const QRgb pixel = shot.pixel(4, 4);
+    return qRed(pixel) < 230 && qRed(pixel) > 120 && qRed(pixel) == qBlue(pixel);
+}
+
+// The banner's emoji where it shows, bottom middle of an output: a green or a red mark.
+enum class Mark { None, Green, Red };
+Mark bannerMark(const QString& output) {
+    const QRect screen = screenNamed(output)->geometry();
+    const QSize box(260, 260);
+    const QImage shot = WaylandSession::regionPicture(
+        QRect(QPoint(screen.center().x() - box.width() / 2,
+                     screen.bottom() + 1 - int(BannerPlacement::gapAboveBottom) - box.height()),
+              box));
+    for (int y = 0; y < shot.height(); y += 2) {
+        for (int x = 0; x < shot.width(); x += 2) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.green() > c.red() + 40 && c.green() > c.blue() + 80)
+                return Mark::Green;
+            if (c.red() > c.green() + 80 && c.red() > c.blue() + 80)
+                return Mark::Red;
+        }
+    }
+    return Mark::None;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Mark)
+
+class WaylandEndToEndTest : public QObject {
+    Q_OBJECT
+
+    LettrixProcess app;
+    std::vector<std::unique_ptr<TextScreen>> screens;
+    QProcess sentinelOwner;
+
+    bool capture() {
+        QProcess command;
+        command.setProcessEnvironment(app.environment());
+        command.start(QStringLiteral(LETTRIX_BINARY), {QStringLiteral("--capture")});
+        return command.waitForFinished(20000) && command.exitCode() == 0;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(WaylandSession::running(), "needs scripts/with-sway");
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        QVERIFY(screenNamed(firstOutput) && screenNamed(scaledOutput));
+        QVERIFY(WaylandSession::holdDevices());
+        QVERIFY(app.start());
+    }
+
+    void init() {
+        screens.push_back(std::make_unique<TextScreen>(screenNamed(firstOutput), firstPanels));
+        screens.push_back(std::make_unique<TextScreen>(screenNamed(scaledOutput), secondPanels));
+        for (const auto& screen : screens) {
+            screen->showFullScreen();
+            QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        }
+        // The pointer out of the way: headless sway draws it into what the screen shows,
+        // and a frozen picture has it where it was.
+        const QRect corner = screenNamed(firstOutput)->geometry();
+        QVERIFY(
+            WaylandSession::pointer({QStringLiteral("move"), QString::number(corner.right() - 4),
+                                     QString::number(corner.bottom() - 4)}));
+        sentinelOwner.start(QStringLiteral("wl-copy"), {QStringLiteral("--foreground"), sentinel});
+        QVERIFY(waitUntil([] { return clipboard() == sentinel; }, 10000));
+        // The boards are on screen, white, before the screen is frozen.
+        for (const QString& output : {firstOutput, scaledOutput}) {
+            QVERIFY(waitUntil(
+                [&] {
+                    const QImage shot = WaylandSession::regionPicture(
+                        QRect(screenNamed(output)->geometry().topLeft(), QSize(8, 8)));
+                    return !shot.isNull() && shot.pixel(4, 4) == qRgb(255, 255, 255);
+                },
+                10000));
+        }
+    }
+
+    void cleanup() {
+        screens.clear();
+        sentinelOwner.kill();
+        sentinelOwner.waitForFinished();
+    }
+
+    void cleanupTestCase() { app.stop(); }
+
+    void road_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<QString>("expected"); // empty: the clipboard stays as it was
+        QTest::addColumn<QString>("bannerOutput");
+        QTest::addColumn<Mark>("mark");
+        QTest::newRow("on the first output")
+            << "drag" << QPointF(1064, 104) << QPointF(1676, 226)
+            << firstPanels[0].lines.join(u'\n') << firstOutput << Mark::Green;
+        QTest::newRow("on the scaled output")
+            << "drag" << QPointF(64, 64) << QPointF(676, 186) << secondPanels[0].lines.join(u'\n')
+            << scaledOutput << Mark::Green;
+        QTest::newRow("across both, ending on the scaled one")
+            << "drag" << QPointF(1350, 262) << QPointF(630, 450)
+            << QStringLiteral("Seven lakes and three rivers.\nPaste it anywhere.") << scaledOutput
+            << Mark::Green;
+        QTest::newRow("a region with no text") << "drag" << QPointF(1460, 400) << QPointF(1660, 500)
+                                               << QString() << firstOutput << Mark::Red;
+        QTest::newRow("Escape") << "Escape" << QPointF(1260, 300) << QPointF() << QString()
+                                << QString() << Mark::None;
+        QTest::newRow("the shortcut again") << "shift+super+9" << QPointF(1260, 300) << QPointF()
+                                            << QString() << QString() << Mark::None;
+        QTest::newRow("right click")
+            << "right" << QPointF(220, 300) << QPointF() << QString() << QString() << Mark::None;
+        QTest::newRow("a click without a drag")
+            << "click" << QPointF(220, 300) << QPointF() << QString() << QString() << Mark::None;
+    }
+
+    void road() {
+        QFETCH(QString, action);
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        QFETCH(QString, expected);
+        QFETCH(QString, bannerOutput);
+        QFETCH(Mark, mark);
+
+        QVERIFY(capture());
+        // Both outputs veiled: the overlays show the frozen screen under the veil.
+        QVERIFY(waitUntil([] { return veiled(firstOutput) && veiled(scaledOutput); }, 10000));
+
+        if (action == QLatin1String("drag")) {
+            QVERIFY(WaylandSession::drag(from, to));
+        } else if (action == QLatin1String("right") || action == QLatin1String("click")) {
+            QVERIFY(WaylandSession::click(from, action == QLatin1String("right")));
+        } else {
+            // The keyboard goes to the overlay the pointer entered.
+            QVERIFY(WaylandSession::pointer(
+                {QStringLiteral("move"), QString::number(from.x()), QString::number(from.y())}));
+            QVERIFY(WaylandSession::keys({action}));
+        }
+
+        // The banner first: it shows for less than two seconds.
+        if (mark != Mark::None)
+            QVERIFY(waitUntil([&] { return bannerMark(bannerOutput) == mark; }, 30000));
+        QVERIFY(waitUntil([] { return !veiled(firstOutput) && !veiled(scaledOutput); }, 10000));
+        if (!expected.isEmpty())
+            QVERIFY(waitUntil([&] { return clipboard() == expected; }, 10000));
+        QCOMPARE(clipboard(), expected.isEmpty() ? sentinel : expected);
+        QCOMPARE(app.process().state(), QProcess::Running);
+    }
+};
+
+QTEST_MAIN(WaylandEndToEndTest)
+#include "WaylandEndToEndTest.moc"
