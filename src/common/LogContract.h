@@ -29,6 +29,11 @@ inline constexpr char ShortcutPressed[] = "pressed";
 // lettrix.ocr, followed by the time it took
 inline constexpr char WarmUpDone[] = "warm-up done";
 
+// lettrix.selection: an overlay's first paint, once per overlay window; the button's
+// release that ends a drag, followed by the rectangle
+inline constexpr char OverlayPainted[] = "overlay painted";
+inline constexpr char SelectionReleased[] = "release: committing";
+
 // lettrix.banner
 inline constexpr char BannerShown[] = "show";
 inline constexpr char BannerPresented[] = "present";

@@ -2,6 +2,7 @@
 #include "SelectionView.h"
 
 #include "common/Log.h"
+#include "common/LogContract.h"
 #include "common/Settings.h"
 #include "common/SystemColors.h"
 #include "platform/OverlaySurface.h"
@@ -177,7 +178,8 @@ void SelectionView::mouseReleaseEvent(QMouseEvent* event) {
     // Cleared first: whoever receives the outcome may take the window off the screen.
     startPoint.reset();
     if (hasArea(currentRect)) {
-        qCInfo(Log::selection).nospace() << "release: committing rect=" << *currentRect;
+        qCInfo(Log::selection).nospace()
+            << LogContract::SelectionReleased << " rect=" << *currentRect;
         emit finished(currentRect, false);
     } else {
         qCInfo(Log::selection, "release with an empty selection — cancelling");
@@ -234,6 +236,10 @@ QRegion SelectionView::decorationRegion(const std::optional<QRectF>& rect) const
 }
 
 void SelectionView::paintEvent(QPaintEvent* event) {
+    if (!paintedOnce) {
+        paintedOnce = true;
+        qCDebug(Log::selection, "%s", LogContract::OverlayPainted);
+    }
     if (!surface) {
         QPainter painter(this);
         paint(painter, event->region());

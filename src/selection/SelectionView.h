@@ -89,4 +89,5 @@ private:
     // whether it has been painted whole once.
     QRegion changed;
     bool paintedWhole = false;
+    bool paintedOnce = false; // logged, for drivers that time the overlay's appearance
 };

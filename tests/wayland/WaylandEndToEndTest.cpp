@@ -4,12 +4,11 @@
 // virtual pointer, recognition, the clipboard (read with wl-paste) and the banner.
 #include "banner/BannerPlacement.h"
 #include "e2e/LettrixProcess.h"
+#include "support/TextScreen.h"
 #include "wayland/WaylandSession.h"
 
-#include <QPainter>
 #include <QProcess>
 #include <QScreen>
-#include <QWidget>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -19,52 +18,16 @@ namespace {
 
 const QString sentinel = QStringLiteral("clipboard before the capture");
 
-struct Panel {
-    QRect frame; // logical pixels of the screen's window
-    QStringList lines;
-};
-
-// A screen-filling white window with panels of known text: where a Wayland client
-// cannot place a window, a full-screen one still lands on the output it asks for.
-class TextScreen : public QWidget {
-public:
-    TextScreen(QScreen* screen, QList<Panel> panels)
-        : QWidget(nullptr, Qt::FramelessWindowHint), panels(std::move(panels)) {
-        setScreen(screen);
-        setGeometry(screen->geometry());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(16);
-        p.setFont(font);
-        p.setPen(QColor(20, 20, 20));
-        for (const Panel& panel : panels) {
-            int y = panel.frame.y() + 32;
-            for (const QString& line : panel.lines) {
-                p.drawText(panel.frame.x() + 16, y, line);
-                y += 24;
-            }
-        }
-    }
-
-private:
-    QList<Panel> panels;
-};
-
 // The lane's outputs: HEADLESS-1 1280x800 at scale 1, with HEADLESS-2, 960x540 logical at
 // scale 2, to its left.
-const QList<Panel> firstPanels{
+const QList<TextPanel> firstPanels{
     {QRect(100, 100, 620, 130),
      {QStringLiteral("The quick brown fox jumps over the lazy dog."),
       QStringLiteral("Copy any text you can see on the screen."),
       QStringLiteral("Invoice 2048 was paid on 14 March.")}},
     {QRect(0, 270, 380, 50), {QStringLiteral("Seven lakes and three rivers.")}},
 };
-const QList<Panel> secondPanels{
+const QList<TextPanel> secondPanels{
     {QRect(60, 60, 620, 130),
      {QStringLiteral("A second monitor works like the first."),
       QStringLiteral("Numbers such as 365 and 1024 stay exact."),
@@ -187,6 +150,9 @@ private slots:
     }
 
     void cleanup() {
+        // What the app did, for a failure seen only on a busy machine.
+        if (QTest::currentTestFailed())
+            qWarning("%s", qPrintable(app.lines().join(u'\n')));
         screens.clear();
         sentinelOwner.kill();
         sentinelOwner.waitForFinished();
@@ -232,8 +198,15 @@ private slots:
         QFETCH(Mark, mark);
 
         QVERIFY(capture());
-        // Both outputs veiled: the overlays show the frozen screen under the veil.
-        QVERIFY(waitUntil([] { return veiled(firstOutput) && veiled(scaledOutput); }, 10000));
+        // Both outputs veiled: the overlays show the frozen screen under the veil, each on
+        // its own output, where sway moves a window after first showing it elsewhere.
+        QVERIFY(waitUntil(
+            [] {
+                return WaylandSession::outputsShowing(QStringLiteral("Lettrix selection")) ==
+                           QStringList{firstOutput, scaledOutput} &&
+                       veiled(firstOutput) && veiled(scaledOutput);
+            },
+            10000));
 
         if (action == QLatin1String("drag")) {
             QVERIFY(WaylandSession::drag(from, to));
