@@ -23,7 +23,7 @@ build: configure
 # Only what it runs: the app, and lettrix-ocr beside it.
 run: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target lettrix lettrix-ocr
-	@if [ -z "$$DISPLAY" ]; then echo "make run: no display (DISPLAY is not set); Lettrix needs an X11 session" >&2; exit 1; fi
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then echo "make run: no display (neither WAYLAND_DISPLAY nor DISPLAY is set); Lettrix needs a Wayland or an X11 session" >&2; exit 1; fi
 	$(BUILD_DIR)/lettrix
 
 test: build
