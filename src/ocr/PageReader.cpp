@@ -59,6 +59,19 @@ std::vector<Line> PageReader::read(Engine& engine, const cv::Rect& region) {
 
 std::vector<Line> PageReader::read(Engine& engine, const cv::Mat& image, cv::Point offset) {
     give(engine, image);
+    return recognize(engine, image, offset);
+}
+
+std::future<std::vector<Line>> PageReader::readAside(Engine& engine, const cv::Rect& region) {
+    give(engine, region);
+    return std::async(std::launch::async, [&engine, image = padded(region), at = region.tl()] {
+        return recognize(engine, image, at);
+    });
+}
+
+// Touches nothing but engine, which holds the image already: two engines run it side by
+// side.
+std::vector<Line> PageReader::recognize(Engine& engine, const cv::Mat& image, cv::Point offset) {
     const double start = Log::now();
     if (engine.Recognize(nullptr) != 0)
         return {};

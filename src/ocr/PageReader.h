@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <future>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     // The lines engine reads in image, their boxes moved by offset.
     std::vector<engine::Line> read(tesseract::TessBaseAPI& engine, const cv::Mat& image,
                                    cv::Point offset);
+    // read(engine, region) on a thread of its own, for an engine no other read uses until
+    // the lines are taken (or the future is dropped, which waits for them).
+    std::future<std::vector<engine::Line>> readAside(tesseract::TessBaseAPI& engine,
+                                                     const cv::Rect& region);
 
     // The script the engine's script detection sees in region ("Latin", "Cyrillic", "Han"),
     // empty when it cannot tell or is not installed.
@@ -64,6 +69,8 @@ private:
     // from the wrong rows.)
     void give(tesseract::TessBaseAPI& engine, const cv::Rect& region);
     void give(tesseract::TessBaseAPI& engine, const cv::Mat& part);
+    static std::vector<engine::Line> recognize(tesseract::TessBaseAPI& engine, const cv::Mat& image,
+                                               cv::Point offset);
     // The Chinese model for the form text's characters are drawn in on the page, judged by
     // their glyphs; empty when they do not tell.
     QString chineseDrawn(const cv::Rect& region, const engine::Text& text);

@@ -176,6 +176,7 @@ std::optional<QString> PageRecognition::chooseModel() {
     tesseract::TessBaseAPI* first = models.model(home);
     if (!first)
         return QStringLiteral("Tesseract could not start %1").arg(home);
+    readRestAside();
     text = Text{home, reader.read(*first, sample)};
     if (text.confidence >= 0 && text.confidence < kForeign)
         tryOtherScripts();
@@ -257,6 +258,22 @@ void PageRecognition::continueRow() {
     text = Text{found->model, std::move(joined)};
 }
 
+// Most pages are read with the user's languages: while one engine reads the sample with
+// them, a second one (where there is a second core) reads the rest of the page with the
+// same languages. Its reading stands when the sample keeps them; it is the same as reading
+// the rest afterwards, only sooner.
+void PageRecognition::readRestAside() {
+    if (cut == 0)
+        return;
+    const std::vector<tesseract::TessBaseAPI*> team = models.team(home, 2);
+    if (team.size() >= 2)
+        restAside = reader.readAside(*team[1], restOfPage());
+}
+
+cv::Rect PageRecognition::restOfPage() const {
+    return whole & cv::Rect(0, sample.height, padded.cols, padded.rows);
+}
+
 // The model that read the sample reads the page below it, unless the whole page has been
 // read already.
 void PageRecognition::readRest() {
@@ -266,8 +283,10 @@ void PageRecognition::readRest() {
     lines = std::move(text.lines);
     if (readWhole)
         return;
-    std::vector<Line> rest = reader.read(
-        *models.model(current), whole & cv::Rect(0, sample.height, padded.cols, padded.rows));
+    // The reading begun beside the sample's is the one this would be.
+    std::vector<Line> rest = current == home && restAside.valid()
+                                 ? restAside.get()
+                                 : reader.read(*models.model(current), restOfPage());
     for (Line& line : rest)
         line.model = current;
     lines.insert(lines.end(), std::make_move_iterator(rest.begin()),

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QString>
+#include <future>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <vector>
@@ -42,6 +43,8 @@ private:
     void tryOtherScripts();
     void applyModel();
     void continueRow();
+    void readRestAside();
+    cv::Rect restOfPage() const;
     void readRest();
     void chooseLineScripts();
     void reReadAccentedProse();
@@ -74,6 +77,8 @@ private:
     engine::Text text;                 // the sample's (or the page's) reading
     bool readWhole = false;            // text already holds the whole page
 
+    // The rest of the page as the user's languages read it, begun beside the sample.
+    std::future<std::vector<engine::Line>> restAside;
     std::vector<engine::Line> lines;
     QString current;    // the model most lines were read with
     int characters = 0; // in every line, as first read

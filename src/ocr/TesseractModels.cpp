@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QThread>
+#include <algorithm>
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
 
@@ -32,11 +34,17 @@ std::unique_ptr<Engine> startEngine(const QString& languages) {
 
 } // namespace
 
-TesseractModels::TesseractModels(QString requested) : requested(std::move(requested)) {}
+TesseractModels::TesseractModels(QString requested, int workers)
+    : requested(std::move(requested)),
+      size(std::clamp(workers > 0 ? workers : QThread::idealThreadCount(), 1, kMaxWorkers)) {}
 
 TesseractModels::~TesseractModels() {
     for (auto& [name, engine] : models) {
         if (engine)
+            engine->End();
+    }
+    for (auto& [name, team] : helpers) {
+        for (auto& engine : team)
             engine->End();
     }
     if (detection)
@@ -100,6 +108,29 @@ tesseract::TessBaseAPI* TesseractModels::model(const QString& languages) {
     return (models[languages] = std::move(engine)).get();
 }
 
+std::vector<tesseract::TessBaseAPI*> TesseractModels::team(const QString& languages, int count) {
+    std::vector<Engine*> engines;
+    Engine* first = model(languages);
+    if (!first)
+        return engines;
+    engines.push_back(first);
+    count = std::min(count, size);
+    std::vector<std::unique_ptr<Engine>>& more = helpers[languages];
+    while (int(more.size()) < count - 1) {
+        QElapsedTimer timer;
+        timer.start();
+        std::unique_ptr<Engine> engine = startEngine(languages);
+        if (!engine)
+            break;
+        more.push_back(std::move(engine));
+        qCDebug(Log::ocr, "engine: %s started for side-by-side reading in %.3fs",
+                qUtf8Printable(languages), timer.nsecsElapsed() / 1e9);
+    }
+    for (size_t i = 0; i < more.size() && int(engines.size()) < count; ++i)
+        engines.push_back(more[i].get());
+    return engines;
+}
+
 void TesseractModels::releaseIdle(bool keepLastUsed) {
     // Entries without an engine stand for data that is not installed: they stay.
     for (auto it = models.begin(); it != models.end();) {
@@ -113,6 +144,18 @@ void TesseractModels::releaseIdle(bool keepLastUsed) {
         lastUsed.erase(it->first);
         it = models.erase(it);
     }
+    // The first model's helpers wait for the next image like any other model.
+    for (auto it = helpers.begin(); it != helpers.end();) {
+        const auto used = lastUsed.find(it->first);
+        if (models.count(it->first) > 0 && keepLastUsed && used != lastUsed.end() &&
+            used->second == image) {
+            ++it;
+            continue;
+        }
+        for (auto& engine : it->second)
+            engine->End();
+        it = helpers.erase(it);
+    }
     if (detection && !(keepLastUsed && detectionUsed == image)) {
         detection->End();
         detection.reset();
@@ -124,6 +167,8 @@ int TesseractModels::running() const {
     int count = detection ? 1 : 0;
     for (const auto& [languages, engine] : models)
         count += engine ? 1 : 0;
+    for (const auto& [languages, team] : helpers)
+        count += int(team.size());
     return count;
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tesseract {
 class TessBaseAPI;
@@ -18,8 +19,10 @@ namespace ocr {
 class TesseractModels {
 public:
     // requested is Tesseract's list ("deu+eng"); empty means English plus the language of
-    // the user's locale when its data is installed.
-    explicit TesseractModels(QString requested);
+    // the user's locale when its data is installed. workers: how many engines of one model
+    // may read parts of a page at the same time (see team); 0 for one per processor core,
+    // at most kMaxWorkers.
+    explicit TesseractModels(QString requested, int workers = 0);
     ~TesseractModels();
     TesseractModels(const TesseractModels&) = delete;
     TesseractModels& operator=(const TesseractModels&) = delete;
@@ -32,6 +35,13 @@ public:
     // The engine for languages ("rus", "deu+fra"), started on first use; null when their
     // data is not installed, which stays so for the life of the process.
     tesseract::TessBaseAPI* model(const QString& languages);
+    // model(languages) and more engines of the same languages, started on first use, up to
+    // count and workers() in all, for reading parts of one page side by side, each on a
+    // thread of its own; none when the model is missing. Released with the model.
+    std::vector<tesseract::TessBaseAPI*> team(const QString& languages, int count);
+    int workers() const { return size; }
+    static constexpr int kMaxWorkers = 4;
+
     // The engine's script detection, started on first use; null when its data is missing.
     tesseract::TessBaseAPI* scriptDetection();
     // A new image: what it asks for counts as used by the last image.
@@ -47,6 +57,9 @@ private:
     QString requested;
     QString home; // the languages every image is first read with
     std::map<QString, std::unique_ptr<tesseract::TessBaseAPI>> models;
+    // Each model's further engines for team(); they go when the model goes.
+    std::map<QString, std::vector<std::unique_ptr<tesseract::TessBaseAPI>>> helpers;
+    int size = 1;
     std::map<QString, long> lastUsed; // the image that last asked for each model
     std::unique_ptr<tesseract::TessBaseAPI> detection;
     long detectionUsed = 0;

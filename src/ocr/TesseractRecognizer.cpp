@@ -34,8 +34,8 @@ QImage warmUpImage() {
 
 } // namespace
 
-TesseractRecognizer::TesseractRecognizer(QString languages)
-    : models(std::make_unique<TesseractModels>(std::move(languages))),
+TesseractRecognizer::TesseractRecognizer(QString languages, int workers)
+    : models(std::make_unique<TesseractModels>(std::move(languages), workers)),
       variants(std::make_unique<ChineseVariantJudge>()) {}
 
 TesseractRecognizer::~TesseractRecognizer() = default;

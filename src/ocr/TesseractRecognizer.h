@@ -17,8 +17,9 @@ class TesseractModels;
 class TesseractRecognizer : public TextRecognizer {
 public:
     // languages is Tesseract's list ("deu+eng"); empty means English plus the language of
-    // the user's locale when its data is installed.
-    explicit TesseractRecognizer(QString languages = {});
+    // the user's locale when its data is installed. workers: engines reading parts of a
+    // page side by side, 0 for one per processor core (see TesseractModels).
+    explicit TesseractRecognizer(QString languages = {}, int workers = 0);
     ~TesseractRecognizer() override;
     TesseractRecognizer(const TesseractRecognizer&) = delete;
     TesseractRecognizer& operator=(const TesseractRecognizer&) = delete;

@@ -4,6 +4,7 @@
 #include "ocr/EngineThreads.h"
 #include "ocr/LocaleLanguages.h"
 #include "ocr/OCRService.h"
+#include "ocr/ReadText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -521,6 +522,46 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QCOMPARE(ocr::languages::forLocale(QLocale(locale), data.path()), languages);
+    }
+
+    // With a second core, a second engine reads the rest of a page while the first reads
+    // its first row, and the page reads exactly as with one engine; a page of one row
+    // needs no second engine.
+    void secondEngineReadsAsOne_data() {
+        QTest::addColumn<Style>("style");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("engines"); // with two workers or more
+        const QString sans = QStringLiteral("DejaVu Sans");
+        const QString mono = QStringLiteral("DejaVu Sans Mono");
+        const QStringList prose{
+            "The harbour wakes before the town does.", "Boats come back with the tide at dawn.",
+            "By seven the cafe has its chairs out,",   "and the baker has sold the first batch.",
+            "Visitors arrive around ten, on foot.",    "The museum opens at eleven today.",
+            "Tickets cost 6 euros for adults."};
+        QTest::newRow("prose, 7 lines") << Style{sans, 13, false, 1} << prose << 2;
+        QTest::newRow("prose, dark, 2x") << Style{sans, 12, true, 2} << prose.mid(0, 3) << 2;
+        QTest::newRow("code") << Style{mono, 13, false, 1}
+                              << QStringList{"int total = 0;", "for (int i = 0; i < 10; ++i)",
+                                             "    total += i;", "return total;"}
+                              << 2;
+        QTest::newRow("one line") << Style{sans, 14, false, 1} << prose.mid(2, 1) << 1;
+    }
+    void secondEngineReadsAsOne() {
+        QFETCH(Style, style);
+        QFETCH(QStringList, lines);
+        QFETCH(int, engines);
+        const QImage image = render(lines, style);
+        QStringList expected;
+        for (const QString& line : lines)
+            expected << line.simplified();
+        for (int workers : {1, 2, 3}) {
+            ocr::TesseractRecognizer recognizer(QStringLiteral("eng"), workers);
+            const std::optional<QString> text = ocr::readText(recognizer, image);
+            QVERIFY(text);
+            QVERIFY2(text->split('\n') == expected,
+                     qPrintable(QStringLiteral("%1 worker(s): %2").arg(workers).arg(*text)));
+            QCOMPARE(recognizer.runningEngines(), workers == 1 ? 1 : engines);
+        }
     }
 
     // The engine's parallel regions run on the thread that recognises: a service adds its
