@@ -29,6 +29,10 @@ constexpr double kBeside = 1.2;
 // Read with less confidence than this, a short word is nonsense: the engine reads its own
 // letters at 85-97 and icons at 0-60.
 constexpr double kNonsense = 60;
+// And read that much less surely than the word beside it: a large figure's unit read as
+// unsurely as the figure (the engine is unsure of a whole line of large text at times) is
+// no icon.
+constexpr double kLessSure = 10;
 // A letter of another script read with less confidence than this is nonsense too: Chinese,
 // Japanese and Korean models read their own letters at 45 or more even at small sizes.
 constexpr double kSheerNonsense = 30;
@@ -115,7 +119,8 @@ bool isFurniture(const Word& word, const Word& neighbour, int textHeight, const 
     const bool taller = height >= kTaller * textHeight && height >= kBeside * beside;
     const bool smaller = height <= kSmaller * textHeight && kBeside * height <= beside;
     return taller || smaller || drawn(word.text, ink, textHeight) ||
-           (word.confidence < kNonsense && !hasDigit(word.text));
+           (word.confidence < kNonsense && word.confidence <= neighbour.confidence - kLessSure &&
+            !hasDigit(word.text));
 }
 
 } // namespace

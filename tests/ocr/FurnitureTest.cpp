@@ -93,6 +93,8 @@ private slots:
             << QList<Placed>{{"Inbox", 40, 70, 20}, {"12", 400, 24, 16, 50}} << "Inbox 12";
         QTest::newRow("a number as large as the heading beside it")
             << QList<Placed>{{"HUGE", 40, 300, 130}, {"42", 380, 140, 128}} << "HUGE 42";
+        QTest::newRow("a large figure's unit read as unsurely as the figure stays")
+            << QList<Placed>{{"23", 40, 100, 130, 26}, {"C", 200, 50, 130, 26}} << "23 C";
         QTest::newRow("a short word far out stays when read surely")
             << QList<Placed>{{"Spaces:", 253, 86, 20}, {"4", 358, 12, 16, 97}} << "Spaces: 4";
         QTest::newRow("another script's word is text")
