@@ -42,6 +42,7 @@ const QString copiedEmoji = QStringLiteral("✅");
 const QString copiedMessage = QStringLiteral("Copied to clipboard");
 const QString failedEmoji = QStringLiteral("❌");
 const QString failedMessage = QStringLiteral("Recognition failed");
+const QString captureFailedMessage = QStringLiteral("Screen capture failed");
 const QString tooLargeMessage = QStringLiteral("Area too large to read");
 
 } // namespace
@@ -74,6 +75,10 @@ bool AppDelegate::start() {
         services.permission->requestScreenCapture();
         startScreenRecordingPermissionWatcher();
     }
+
+    // Said once, now: every capture would fail, and the banner can only say that it did.
+    if (const std::optional<QString> reason = services.permission->captureUnavailable())
+        warnCannotCapture(*reason);
 
     setUpTrayIcon();
 
@@ -244,8 +249,18 @@ void AppDelegate::desktopFrozen(const platform::FrozenDesktop& desktop) {
 
 void AppDelegate::freezeFailed(const QString& reason) {
     freezing = false;
+    warnCannotCapture(reason);
+    bannerManager->show(failedEmoji, captureFailedMessage, SystemColors::red());
+}
+
+// One warning per cause, not one per capture; after the start's warning that there is no
+// route at all, the failures it foretold add nothing.
+void AppDelegate::warnCannotCapture(const QString& reason) {
+    if (warnedNoRoute || warnedReasons.contains(reason))
+        return;
+    warnedReasons.insert(reason);
+    warnedNoRoute = services.permission->captureUnavailable().has_value();
     qWarning("Lettrix: cannot capture the screen: %s", qUtf8Printable(reason));
-    bannerManager->show(failedEmoji, failedMessage, SystemColors::red());
 }
 
 void AppDelegate::openSelection() {

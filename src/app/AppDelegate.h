@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRectF>
+#include <QSet>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -62,6 +63,8 @@ private:
     void openSelection();
     void desktopFrozen(const platform::FrozenDesktop& desktop);
     void freezeFailed(const QString& reason);
+    // One line on stderr for a reason the screen cannot be read, the first time only.
+    void warnCannotCapture(const QString& reason);
     // pixels: the region as the overlay kept it, or null to take it from the screen.
     void handleSelection(const QRectF& rect, const QImage& pixels);
     // The frozen picture while there is one, else the live screen; null where neither is.
@@ -94,4 +97,6 @@ private:
     // cannot be read live; kept only while a selection runs.
     std::unique_ptr<platform::FrozenScreenCapture> frozenCapture;
     bool freezing = false;
+    QSet<QString> warnedReasons;
+    bool warnedNoRoute = false;
 };

@@ -40,6 +40,8 @@ Look lookOf(Access access) {
         return {"lock.shield", SystemColors::blue()};
     case Access::Denied:
         return {"exclamationmark.shield.fill", SystemColors::orange()};
+    case Access::Unavailable:
+        return {"exclamationmark.triangle.fill", SystemColors::red()};
     case Access::Unknown:
         break;
     }
@@ -203,14 +205,22 @@ void PermissionsTab::refresh() {
     case Access::Unknown:
         detail->setText(tr("Unknown — the desktop's stored answer could not be read."));
         break;
+    case Access::Unavailable:
+        detail->setText(tr("Not possible here — this desktop offers no way to read the screen: "
+                           "neither screen copying nor a Screenshot portal, so every capture "
+                           "fails. Install xdg-desktop-portal with this desktop's portal back "
+                           "end (xdg-desktop-portal-gnome, -kde or -wlr), then start Lettrix "
+                           "again."));
+        break;
     }
     // Where the desktop keeps a one-time answer, it asks by itself and Reset forgets the
     // answer; elsewhere access is asked for ahead and takes a relaunch.
     const bool kept = permission.canResetScreenCapture();
-    const bool needed = current != Access::NotNeeded;
+    // Nothing to grant where there is nothing to ask.
+    const bool needed = current != Access::NotNeeded && current != Access::Unavailable;
     reset->setVisible(kept && (current == Access::Allowed || current == Access::Denied));
     requestAccess->setVisible(!kept && needed && !granted);
-    oneTimeDialogLine->setVisible(kept);
+    oneTimeDialogLine->setVisible(kept && needed);
     relaunchLine->setVisible(!kept && needed);
     relaunchNow->setVisible(relaunchHint);
 }

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -184,6 +185,32 @@ private slots:
         QCOMPARE(f.banner()->message(), QStringLiteral("Area too large to read"));
         QCOMPARE(f.banner()->tint(), QColor(255, 59, 48));
         QCOMPARE(f.recognizer->seen().size(), 0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), kBefore);
+    }
+
+    // A desktop with no way to read the screen: the user is told at start, once, on
+    // stderr; each capture then ends in the failure banner, in words, and adds no warning.
+    void noRouteToCaptureIsToldOnce() {
+        const QString reason = QStringLiteral("This desktop offers no way to read the screen.");
+        FakePlatform fakes;
+        fakes.permission->unavailable = reason;
+        platform::PlatformServices services = fakes.take();
+        services.screenCapture.reset();
+        AppDelegate delegate(std::move(services), std::make_unique<FakeRecognizer>());
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(QStringLiteral("Lettrix: cannot capture the screen: ") + reason));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("cannot capture")));
+        QVERIFY(delegate.start());
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            delegate.startCapture();
+            QVERIFY(!delegate.currentSelection());
+            BannerWindow* window = delegate.banner().window();
+            QTRY_VERIFY(window && window->presentationToken() == quint64(attempt));
+            QCOMPARE(window->rootState()->emoji(), QStringLiteral("❌"));
+            QCOMPARE(window->rootState()->message(), QStringLiteral("Screen capture failed"));
+            QCOMPARE(window->rootState()->tint(), QColor(255, 59, 48));
+        }
         QCOMPARE(QGuiApplication::clipboard()->text(), kBefore);
     }
 

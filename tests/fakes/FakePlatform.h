@@ -83,7 +83,9 @@ public:
         ++requests;
         return granted;
     }
+    std::optional<QString> captureUnavailable() override { return unavailable; }
     bool granted = true;
+    std::optional<QString> unavailable;
     int preflights = 0;
     int requests = 0;
 };

@@ -55,9 +55,11 @@ struct Page {
     FakeRelauncher relauncher;
     std::unique_ptr<PermissionsTab> tab;
 
-    explicit Page(const QVariant& answers) {
-        portal = std::make_unique<DBusMock>(QStringLiteral("desktop_portal"), kPortal,
-                                            QVariantMap{{"registry", true}});
+    // Without `withPortal` the session has no desktop portal at all.
+    explicit Page(const QVariant& answers, bool withPortal = true) {
+        if (withPortal)
+            portal = std::make_unique<DBusMock>(QStringLiteral("desktop_portal"), kPortal,
+                                                QVariantMap{{"registry", true}});
         if (answers.isValid()) {
             QVariantMap parameters;
             if (!answers.toStringList().isEmpty())
@@ -117,6 +119,27 @@ private slots:
         QVERIFY(shown.contains(kOneTimeDialog));
         QVERIFY(!shown.contains("After granting permission you'll need to relaunch Lettrix for it "
                                 "to take effect."));
+    }
+
+    // No portal on the session, and no screen copying on a desktop that needs the portal:
+    // the page says so and what to do, and offers nothing to grant or reset.
+    void noPortalAtAll() {
+        Page page(QVariant(), false);
+        QVERIFY(page.permission->captureUnavailable().has_value());
+        QCOMPARE(page.tab->access(), Access::Unavailable);
+        QCOMPARE(page.tab->statusText()->text(),
+                 QStringLiteral("Not possible here — this desktop offers no way to read the "
+                                "screen: neither screen copying nor a Screenshot portal, so every "
+                                "capture fails. Install xdg-desktop-portal with this desktop's "
+                                "portal back end (xdg-desktop-portal-gnome, -kde or -wlr), then "
+                                "start Lettrix again."));
+        QVERIFY(!shownOn(page.tab->resetButton(), page.tab.get()));
+        QVERIFY(!shownOn(page.tab->requestAccessButton(), page.tab.get()));
+        QVERIFY(!texts(*page.tab).contains(kOneTimeDialog));
+        // With the portal there, the same service finds the route.
+        Page withPortal(QStringList{"yes"});
+        QVERIFY(!withPortal.permission->captureUnavailable());
+        QCOMPARE(withPortal.tab->access(), Access::Allowed);
     }
 
     void resetForgetsTheAnswer() {

@@ -49,14 +49,46 @@ PortalPermissionService::PortalPermissionService(QDBusConnection bus,
 }
 
 bool PortalPermissionService::preflightScreenCapture() {
-    return screenCaptureAccess() != Access::Denied;
+    // A missing route is told apart; it is no refusal the user could take back.
+    const Access access = screenCaptureAccess();
+    return access != Access::Denied;
 }
 
 bool PortalPermissionService::requestScreenCapture() {
     return preflightScreenCapture();
 }
 
+std::optional<QString> PortalPermissionService::captureUnavailable() {
+    if (screenshotsOffered)
+        return std::nullopt;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        portal::kService, portal::kPath, portal::kPropertiesInterface, QStringLiteral("Get"));
+    get << QString(portal::kScreenshotInterface) << QStringLiteral("version");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, kStoreTimeoutMs);
+    if (reply.type() != QDBusMessage::ErrorMessage) {
+        screenshotsOffered = true; // a portal that answered once stays
+        return std::nullopt;
+    }
+    // A slow or hung portal is no proof that there is none.
+    switch (QDBusError(reply).type()) {
+    case QDBusError::ServiceUnknown:
+    case QDBusError::NoServer:
+    case QDBusError::UnknownInterface:
+    case QDBusError::UnknownObject:
+    case QDBusError::UnknownProperty:
+    case QDBusError::InvalidArgs:
+        return QStringLiteral(
+            "This desktop offers Lettrix no way to read the screen: it has neither screen "
+            "copying nor a Screenshot portal. Install xdg-desktop-portal with this desktop's "
+            "portal back end (xdg-desktop-portal-gnome, -kde or -wlr), then start Lettrix again.");
+    default:
+        return std::nullopt;
+    }
+}
+
 PermissionService::Access PortalPermissionService::screenCaptureAccess() {
+    if (captureUnavailable())
+        return Access::Unavailable;
     const QString app = registry->effectiveAppId();
     const QDBusMessage reply =
         bus.call(storeCall(QStringLiteral("Lookup"), {kTable, kId}), QDBus::Block, kStoreTimeoutMs);

@@ -25,12 +25,15 @@ public:
     // The desktop asks at the first capture; nothing can be asked before.
     bool requestScreenCapture() override;
     Access screenCaptureAccess() override;
+    // When the session has no portal, or one without screenshots.
+    std::optional<QString> captureUnavailable() override;
     bool canResetScreenCapture() override { return true; }
     bool resetScreenCapture() override;
 
 private:
     QDBusConnection bus;
     std::shared_ptr<PortalHostRegistry> registry;
+    bool screenshotsOffered = false;
 };
 
 } // namespace platform
