@@ -64,10 +64,15 @@ QScreen* screenNamed(const QString& name) {
 const QString firstOutput = QStringLiteral("HEADLESS-1");
 const QString scaledOutput = QStringLiteral("HEADLESS-2");
 
-// Whether an output is veiled: its white board shows grey at the top left.
+// A spot of an output's board with no text, below where sway puts a title bar when it
+// shows a window tiled for a moment before it is full screen.
+QRect blankSpot(const QString& output) {
+    return QRect(screenNamed(output)->geometry().topLeft() + QPoint(0, 36), QSize(8, 8));
+}
+
+// Whether an output is veiled: its white board shows grey at a blank spot.
 bool veiled(const QString& output) {
-    const QImage shot = WaylandSession::regionPicture(
-        QRect(screenNamed(output)->geometry().topLeft(), QSize(8, 8)));
+    const QImage shot = WaylandSession::regionPicture(blankSpot(output));
     if (shot.isNull())
         return false;
     const QRgb pixel = shot.pixel(4, 4);
@@ -141,8 +146,7 @@ private slots:
         for (const QString& output : {firstOutput, scaledOutput}) {
             QVERIFY(waitUntil(
                 [&] {
-                    const QImage shot = WaylandSession::regionPicture(
-                        QRect(screenNamed(output)->geometry().topLeft(), QSize(8, 8)));
+                    const QImage shot = WaylandSession::regionPicture(blankSpot(output));
                     return !shot.isNull() && shot.pixel(4, 4) == qRgb(255, 255, 255);
                 },
                 10000));
