@@ -199,7 +199,10 @@ int main(int argc, char** argv) {
         return kBadInput;
     }
 
-    const std::unique_ptr<ocr::TextRecognizer> recognizer = ocr::makeDefaultRecognizer();
+    // A second engine starts beside the first page and reads from the next one on: for a
+    // single image it would only cost its start.
+    const auto recognizer =
+        std::make_unique<ocr::TesseractRecognizer>(QString(), paths.size() > 1 ? 0 : 1);
     int status = 0;
     bool printedBefore = false;
     for (const QByteArray& path : paths)

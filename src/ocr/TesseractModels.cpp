@@ -39,6 +39,7 @@ TesseractModels::TesseractModels(QString requested, int workers)
       size(std::clamp(workers > 0 ? workers : QThread::idealThreadCount(), 1, kMaxWorkers)) {}
 
 TesseractModels::~TesseractModels() {
+    adoptStarted(true);
     for (auto& [name, engine] : models) {
         if (engine)
             engine->End();
@@ -116,22 +117,38 @@ std::vector<tesseract::TessBaseAPI*> TesseractModels::team(const QString& langua
     engines.push_back(first);
     count = std::min(count, size);
     std::vector<std::unique_ptr<Engine>>& more = helpers[languages];
-    while (int(more.size()) < count - 1) {
-        QElapsedTimer timer;
-        timer.start();
-        std::unique_ptr<Engine> engine = startEngine(languages);
-        if (!engine)
-            break;
-        more.push_back(std::move(engine));
-        qCDebug(Log::ocr, "engine: %s started for side-by-side reading in %.3fs",
-                qUtf8Printable(languages), timer.nsecsElapsed() / 1e9);
+    adoptStarted(false);
+    // Started on a thread of its own, off this page's road: the next page has it.
+    if (int(more.size()) < count - 1 && starting.count(languages) == 0) {
+        starting[languages] = std::async(std::launch::async, [languages] {
+            QElapsedTimer timer;
+            timer.start();
+            std::unique_ptr<Engine> engine = startEngine(languages);
+            qCDebug(Log::ocr, "engine: %s started for side-by-side reading in %.3fs",
+                    qUtf8Printable(languages), timer.nsecsElapsed() / 1e9);
+            return engine;
+        });
     }
     for (size_t i = 0; i < more.size() && int(engines.size()) < count; ++i)
         engines.push_back(more[i].get());
     return engines;
 }
 
+void TesseractModels::adoptStarted(bool wait) {
+    for (auto it = starting.begin(); it != starting.end();) {
+        if (!wait && it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        // A model that did not start stays with its first engine alone.
+        if (std::unique_ptr<Engine> engine = it->second.get())
+            helpers[it->first].push_back(std::move(engine));
+        it = starting.erase(it);
+    }
+}
+
 void TesseractModels::releaseIdle(bool keepLastUsed) {
+    adoptStarted(true);
     // Entries without an engine stand for data that is not installed: they stay.
     for (auto it = models.begin(); it != models.end();) {
         const bool keep =
@@ -163,7 +180,8 @@ void TesseractModels::releaseIdle(bool keepLastUsed) {
     }
 }
 
-int TesseractModels::running() const {
+int TesseractModels::running() {
+    adoptStarted(true);
     int count = detection ? 1 : 0;
     for (const auto& [languages, engine] : models)
         count += engine ? 1 : 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -35,9 +36,10 @@ public:
     // The engine for languages ("rus", "deu+fra"), started on first use; null when their
     // data is not installed, which stays so for the life of the process.
     tesseract::TessBaseAPI* model(const QString& languages);
-    // model(languages) and more engines of the same languages, started on first use, up to
-    // count and workers() in all, for reading parts of one page side by side, each on a
-    // thread of its own; none when the model is missing. Released with the model.
+    // model(languages) and the further engines of the same languages that have started, up
+    // to count and workers() in all, for reading parts of one page side by side, each on a
+    // thread of its own; none when the model is missing. Those missing start on a thread
+    // of their own, for the next call. Released with the model.
     std::vector<tesseract::TessBaseAPI*> team(const QString& languages, int count);
     int workers() const { return size; }
     static constexpr int kMaxWorkers = 4;
@@ -50,8 +52,9 @@ public:
     // included; with keepLastUsed, those the last image used stay too. Each starts again
     // when next asked for. Models known to be missing stay so.
     void releaseIdle(bool keepLastUsed);
-    // Engines running now, the first one and script detection included.
-    int running() const;
+    // Engines running now, the first one and script detection included, once those
+    // starting have started.
+    int running();
 
 private:
     QString requested;
@@ -59,6 +62,10 @@ private:
     std::map<QString, std::unique_ptr<tesseract::TessBaseAPI>> models;
     // Each model's further engines for team(); they go when the model goes.
     std::map<QString, std::vector<std::unique_ptr<tesseract::TessBaseAPI>>> helpers;
+    // Further engines being started, one model at a time.
+    std::map<QString, std::future<std::unique_ptr<tesseract::TessBaseAPI>>> starting;
+    // Moves the engines that have started (all of them, waiting, with wait) to helpers.
+    void adoptStarted(bool wait);
     int size = 1;
     std::map<QString, long> lastUsed; // the image that last asked for each model
     std::unique_ptr<tesseract::TessBaseAPI> detection;

@@ -526,7 +526,8 @@ private slots:
 
     // With a second core, a second engine reads the rest of a page while the first reads
     // its first row, and the page reads exactly as with one engine; a page of one row
-    // needs no second engine.
+    // needs no second engine. The second engine starts with the first page that needs it
+    // and reads from the next one on.
     void secondEngineReadsAsOne_data() {
         QTest::addColumn<Style>("style");
         QTest::addColumn<QStringList>("lines");
@@ -556,11 +557,16 @@ private slots:
             expected << line.simplified();
         for (int workers : {1, 2, 3}) {
             ocr::TesseractRecognizer recognizer(QStringLiteral("eng"), workers);
-            const std::optional<QString> text = ocr::readText(recognizer, image);
-            QVERIFY(text);
-            QVERIFY2(text->split('\n') == expected,
-                     qPrintable(QStringLiteral("%1 worker(s): %2").arg(workers).arg(*text)));
-            QCOMPARE(recognizer.runningEngines(), workers == 1 ? 1 : engines);
+            for (int page = 1; page <= 2; ++page) {
+                const std::optional<QString> text = ocr::readText(recognizer, image);
+                QVERIFY(text);
+                QVERIFY2(text->split('\n') == expected,
+                         qPrintable(QStringLiteral("%1 worker(s), page %2: %3")
+                                        .arg(workers)
+                                        .arg(page)
+                                        .arg(*text)));
+                QCOMPARE(recognizer.runningEngines(), workers == 1 ? 1 : engines);
+            }
         }
     }
 
