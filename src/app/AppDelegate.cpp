@@ -2,6 +2,7 @@
 #include "AppDelegate.h"
 
 #include "app/CaptureFile.h"
+#include "app/CaptureHint.h"
 #include "app/SettingsWindow.h"
 #include "app/TrayMenu.h"
 #include "banner/BannerManager.h"
@@ -183,17 +184,18 @@ void AppDelegate::setUpTrayIcon() {
     // Also when no tray is there yet: Qt docks the icon once one appears.
     tray->show();
 
-    // The hint names the shortcut only while it is registered: a hint must work.
+    // The hint names only a key that works (see captureHint).
     const auto showHint = [this] {
-        trayMenu->applyShortcut(hotkeyManager->registrationError()
-                                    ? std::nullopt
-                                    : std::optional(hotkeyManager->shortcut()));
+        trayMenu->applyHint(captureHint(*hotkeyManager, services.desktopShortcut.get()));
     };
     showHint();
     connect(hotkeyManager.get(), &HotkeyManager::shortcutChanged, trayMenu.get(), showHint,
             Qt::QueuedConnection);
     connect(hotkeyManager.get(), &HotkeyManager::registrationErrorChanged, trayMenu.get(), showHint,
             Qt::QueuedConnection);
+    if (services.desktopShortcut)
+        connect(services.desktopShortcut.get(), &platform::DesktopShortcut::changed, trayMenu.get(),
+                showHint, Qt::QueuedConnection);
 }
 
 void AppDelegate::openSettings() {

@@ -55,6 +55,9 @@ QIcon TrayMenu::symbol(const QString& name) {
 // column: a QAction shortcut would be written in Qt's words and would also bind a key
 // that works only while the menu has focus.
 void TrayMenu::applyShortcut(const std::optional<Shortcut>& shortcut) {
-    capture->setText(shortcut ? CaptureTitle + QLatin1Char('\t') + shortcut->displayString()
-                              : CaptureTitle);
+    applyHint(shortcut ? std::optional(shortcut->displayString()) : std::nullopt);
+}
+
+void TrayMenu::applyHint(const std::optional<QString>& hint) {
+    capture->setText(hint ? CaptureTitle + QLatin1Char('\t') + *hint : CaptureTitle);
 }

@@ -27,6 +27,8 @@ public:
     // Shows the global shortcut next to "Capture Text…" in its display words, or no
     // hint without one. The other items show no key: nothing would answer one.
     void applyShortcut(const std::optional<Shortcut>& shortcut);
+    // The same with a key already in words (the desktop's, where it holds the shortcut).
+    void applyHint(const std::optional<QString>& hint);
 
     // The disabled first line: "Lettrix 1.2.a1b2c3d".
     static QString versionTitle(const AppVersion::Info& info = AppVersion::compiledIn());

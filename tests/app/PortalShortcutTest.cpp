@@ -4,6 +4,7 @@
 // app the way the X11 hot key does, opening the selection, and pressed again, cancelling it.
 
 #include "app/AppDelegate.h"
+#include "app/TrayMenu.h"
 #include "fakes/FakePlatform.h"
 #include "fakes/FakeRecognizer.h"
 #include "platform/KeyPositions.h"
@@ -89,6 +90,69 @@ private slots:
         QVERIFY(cancelled.wait(5000));
         QTRY_VERIFY(!delegate.currentSelection());
         QCOMPARE(inWindowKeys(fakes), QList<std::uint32_t>{platform::KeyPositions::Nine});
+    }
+
+    // The tray menu names the key the desktop reports where it holds the shortcut, even when
+    // it is not the one Lettrix asked for, and follows a change made in the desktop's
+    // settings; where the user binds the command in the desktop's own settings it names none.
+    void trayHintShowsTheDesktopsKey_data() {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QVariant>("shortcuts"); // invalid: the portal has no shortcuts
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("changedTo"); // empty: no change made on the desktop
+
+        QTest::newRow("KDE, another key than asked for")
+            << "KDE" << QVariant(QVariantMap{{"version", 2}, {"trigger", "Ctrl+Alt+T"}})
+            << "Capture Text…\tCtrl+Alt+T"
+            << "Meta+X";
+        QTest::newRow("GNOME 48, the key asked for")
+            << "GNOME" << QVariant(QVariantMap{{"trigger", "Shift+Super+9"}})
+            << "Capture Text…\tShift+Super+9"
+            << "";
+        QTest::newRow("the desktop assigned no key")
+            << "KDE" << QVariant(QVariantMap{{"version", 2}, {"trigger", ""}}) << "Capture Text…"
+            << "";
+        QTest::newRow("sway binds it in its configuration")
+            << "sway" << QVariant() << "Capture Text…"
+            << "";
+        QTest::newRow("another desktop binds the command")
+            << "Hyprland" << QVariant() << "Capture Text…"
+            << "";
+    }
+    void trayHintShowsTheDesktopsKey() {
+        QFETCH(QString, desktop);
+        QFETCH(QVariant, shortcuts);
+        QFETCH(QString, hint);
+        QFETCH(QString, changedTo);
+        QVariantMap parameters{{"registry", true}};
+        if (shortcuts.isValid())
+            parameters.insert(QStringLiteral("shortcuts"), shortcuts);
+        DBusMock portal(QStringLiteral("desktop_portal"), kPortal, parameters);
+        QVERIFY(portal.isRunning());
+
+        FakePlatform fakes;
+        platform::PlatformServices services = fakes.take();
+        platform::PortalServices portalServices = platform::PortalServices::make(
+            QDBusConnection::sessionBus(), std::move(services.hotkeys), desktop,
+            QStringLiteral("lettrix --capture"));
+        services.hotkeys = std::move(portalServices.hotkeys);
+        services.desktopShortcut = std::move(portalServices.desktopShortcut);
+        platform::DesktopShortcut* desktopShortcut = services.desktopShortcut.get();
+        AppDelegate delegate(std::move(services), std::make_unique<FakeRecognizer>());
+        QVERIFY(delegate.start());
+        QTRY_VERIFY_WITH_TIMEOUT(desktopShortcut->way() != platform::DesktopShortcut::Way::Asking,
+                                 10000);
+        QTRY_COMPARE(delegate.menu()->captureItem()->text(), hint);
+
+        if (changedTo.isEmpty())
+            return;
+        QDBusMessage call = QDBusMessage::createMethodCall(kPortal, kPortalPath,
+                                                           QStringLiteral("com.lx.lettrix.Test"),
+                                                           QStringLiteral("SetTrigger"));
+        call << changedTo;
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        QTRY_COMPARE(delegate.menu()->captureItem()->text(), "Capture Text…\t" + changedTo);
     }
 };
 
