@@ -17,6 +17,7 @@
 #include "ocr/TextRecognizer.h"
 #include "platform/FrozenScreenCapture.h"
 #include "selection/ScreenSelectionController.h"
+#include "selection/SelectionWindow.h"
 #include "settings/SettingsView.h"
 
 #include <QApplication>
@@ -270,10 +271,13 @@ void AppDelegate::openSelection() {
     selectionController = std::make_unique<ScreenSelectionController>(
         *services.hotkeys, *services.cursor, *screenSource(), services.compositorRunning,
         DisplaySource::screens(), services.overlaySurfaces.get());
+    if (services.clipboardNeedsFocus)
+        selectionController->keepFocusAfterSelection();
 
     connect(selectionController.get(), &ScreenSelectionController::selected, this,
             [this](const QRectF& rect, const QImage& pixels) {
                 qCInfo(Log::app) << "capture: selection finished" << rect;
+                focusKeeper = selectionController->takeFocusKeeper();
                 endSelection();
                 handleSelection(rect, pixels);
                 frozenCapture.reset();
@@ -300,6 +304,7 @@ void AppDelegate::handleSelection(const QRectF& selected, const QImage& pixels) 
     const QRectF rect = selected.normalized();
     if (!(rect.width() >= 4.0 && rect.height() >= 4.0)) {
         qCInfo(Log::app).noquote() << LogContract::SelectionTooSmall << rect;
+        focusKeeper.reset();
         return;
     }
     const double t0 = now();
@@ -307,6 +312,7 @@ void AppDelegate::handleSelection(const QRectF& selected, const QImage& pixels) 
         pixels.isNull() ? captureScreenRegion(rect) : std::optional<QImage>(pixels);
     if (!image) {
         qCWarning(Log::capture) << "the screen gave no picture of" << rect;
+        focusKeeper.reset();
         bannerManager->show(failedEmoji, failedMessage, SystemColors::red());
         return;
     }
@@ -316,6 +322,7 @@ void AppDelegate::handleSelection(const QRectF& selected, const QImage& pixels) 
     if (ocr::tooLargeToRead(image->size())) {
         qCWarning(Log::capture, "%ldx%ld is more than is read", long(image->width()),
                   long(image->height()));
+        focusKeeper.reset();
         bannerManager->show(failedEmoji, tooLargeMessage, SystemColors::red());
         return;
     }
@@ -353,14 +360,18 @@ std::optional<QImage> AppDelegate::captureScreenRegion(const QRectF& rect) {
 }
 
 void AppDelegate::report(const std::optional<QString>& text) {
-    if (text && !text->isEmpty()) {
+    const bool found = text && !text->isEmpty();
+    if (found) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setText(*text);
-        bannerManager->show(copiedEmoji, copiedMessage, SystemColors::green());
-    } else {
-        bannerManager->show(failedEmoji, failedMessage, SystemColors::red());
     }
+    // The clipboard is taken: the focus can go back to where the user was.
+    focusKeeper.reset();
+    if (found)
+        bannerManager->show(copiedEmoji, copiedMessage, SystemColors::green());
+    else
+        bannerManager->show(failedEmoji, failedMessage, SystemColors::red());
     // Recognition leaves tens of megabytes free in the allocator's per-thread heaps;
     // hand them back rather than sit on them between captures.
     QTimer::singleShot(0, this, [] {

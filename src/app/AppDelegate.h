@@ -89,6 +89,9 @@ private:
     std::unique_ptr<TrayMenu> trayMenu;
     std::unique_ptr<ScreenSelectionController> selectionController;
     std::vector<std::unique_ptr<ScreenSelectionController>> finishedSelections;
+    // The overlay kept up with the keyboard focus until the text is on the clipboard,
+    // where the window system wants the focus for that.
+    std::unique_ptr<QWidget> focusKeeper;
     // A capture asked for while the last selection's outcome was still on its way.
     bool captureAfterOutcome = false;
     std::unique_ptr<SettingsView> settingsWindow;

@@ -39,6 +39,9 @@ struct PlatformServices {
     std::unique_ptr<Relauncher> relauncher;
     // Set only where Lettrix cannot place a window of its own (Wayland with layer shell).
     std::unique_ptr<BannerSurface> bannerSurface;
+    // Whether the window system takes the clipboard only from the client that has the
+    // keyboard focus (GNOME on Wayland, where a later write is dropped without a word).
+    bool clipboardNeedsFocus = false;
 };
 
 } // namespace platform

@@ -35,6 +35,10 @@ ScreenSelectionController::~ScreenSelectionController() {
     windows.clear();
 }
 
+std::unique_ptr<SelectionWindow> ScreenSelectionController::takeFocusKeeper() {
+    return std::move(focusKeeper);
+}
+
 QList<SelectionWindow*> ScreenSelectionController::overlayWindows() const {
     QList<SelectionWindow*> list;
     for (const auto& window : windows)
@@ -56,7 +60,9 @@ void ScreenSelectionController::begin() {
                 return capture.capture(area).value_or(QImage());
             });
         connect(window.get(), &SelectionWindow::finished, anchor.get(),
-                [this](std::optional<QRectF> rect, bool cancelled) { finish(rect, cancelled); });
+                [this, source = window.get()](std::optional<QRectF> rect, bool cancelled) {
+                    finish(rect, cancelled, source);
+                });
         created.push_back(std::move(window));
     }
     windows = std::move(created);
@@ -126,7 +132,8 @@ void ScreenSelectionController::releasePlatformState() {
     hiddenDisplays.clear();
 }
 
-void ScreenSelectionController::finish(std::optional<QRectF> rect, bool cancelled) {
+void ScreenSelectionController::finish(std::optional<QRectF> rect, bool cancelled,
+                                       SelectionWindow* source) {
     if (hasFinished) {
         qCInfo(Log::selection, "finish: ignored — already finished");
         return;
@@ -151,14 +158,26 @@ void ScreenSelectionController::finish(std::optional<QRectF> rect, bool cancelle
         }
     }
 
-    for (const auto& window : windows)
-        window->hide();
+    if (keepsFocus && rect && !cancelled) {
+        for (auto& window : windows) {
+            if (window.get() == source) {
+                window->settle();
+                focusKeeper = std::move(window);
+            }
+        }
+    }
+    for (const auto& window : windows) {
+        if (window)
+            window->hide();
+    }
     // Nothing to wait for but the window system taking the overlays down.
     if (!pixels.isNull() && surfaces)
         surfaces->sync();
     // This may run inside one of the windows' own mouse handlers: delete them later.
-    for (auto& window : windows)
-        window.release()->deleteLater();
+    for (auto& window : windows) {
+        if (window)
+            window.release()->deleteLater();
+    }
     windows.clear();
 
     // Pixels in hand need no wait for the screen; the outcome still comes from the event

@@ -55,6 +55,13 @@ public:
     // given again, which stands for the shortcut where no key can be grabbed).
     void cancel();
 
+    // Where the window system hands the clipboard only to the client with the keyboard
+    // focus, the overlay the selection was made on stays up once a rectangle is selected,
+    // settled (see SelectionWindow::settle), keeping the focus until its taker lets it go.
+    void keepFocusAfterSelection() { keepsFocus = true; }
+    // That overlay, once the rectangle is reported; null when none was kept.
+    std::unique_ptr<SelectionWindow> takeFocusKeeper();
+
     // The overlays currently up, in display order; empty once the selection ended.
     QList<SelectionWindow*> overlayWindows() const;
     bool finished() const { return hasFinished; }
@@ -68,7 +75,7 @@ signals:
     void cancelled();
 
 private:
-    void finish(std::optional<QRectF> rect, bool cancelled);
+    void finish(std::optional<QRectF> rect, bool cancelled, SelectionWindow* source = nullptr);
     void installEscapeHotkey();
     void releasePlatformState();
 
@@ -80,6 +87,8 @@ private:
     platform::OverlaySurfaces* const surfaces;
 
     std::vector<std::unique_ptr<SelectionWindow>> windows;
+    bool keepsFocus = false;
+    std::unique_ptr<SelectionWindow> focusKeeper;
     bool hasFinished = false;
     std::optional<platform::HotkeyService::Ref> escapeHandlerRef;
     std::optional<platform::HotkeyService::Ref> escapeHotkeyRef;

@@ -120,6 +120,14 @@ SelectionGeometry::Layout SelectionView::layout() const {
     return SelectionGeometry::layout(viewBounds(), currentRect, measure);
 }
 
+void SelectionView::settle() {
+    settled = true;
+    startPoint.reset();
+    currentRect.reset();
+    cursorPosition.reset();
+    update();
+}
+
 void SelectionView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     setBackdrop(std::move(backdrop));
@@ -137,6 +145,8 @@ void SelectionView::showEvent(QShowEvent* event) {
 }
 
 void SelectionView::mousePressEvent(QMouseEvent* event) {
+    if (settled)
+        return;
     if (event->button() == Qt::RightButton) {
         qCInfo(Log::selection, "right button pressed — cancelling");
         emit finished(std::nullopt, true);
@@ -158,6 +168,8 @@ void SelectionView::mousePressEvent(QMouseEvent* event) {
 
 // With the left button down the selection follows the pointer; otherwise only the crosshair.
 void SelectionView::mouseMoveEvent(QMouseEvent* event) {
+    if (settled)
+        return;
     const bool dragging = event->buttons() & Qt::LeftButton;
     if (dragging && !startPoint)
         return;
@@ -173,7 +185,7 @@ void SelectionView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SelectionView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
+    if (settled || event->button() != Qt::LeftButton)
         return;
     // Cleared first: whoever receives the outcome may take the window off the screen.
     startPoint.reset();
@@ -286,7 +298,8 @@ void SelectionView::paintSurface(const QRegion& requested) {
     if (dirty.isEmpty())
         return;
     const double scale = devicePixelRatioF();
-    const QRect hole = dimEnabled ? veilHole() : QRect();
+    // Settled, the whole view is uncovered: the display as it was, or nothing.
+    const QRect hole = settled ? rect() : dimEnabled ? veilHole() : QRect();
     surface->restore(toPixels(dirty - hole, scale));
     if (!hole.isEmpty())
         surface->uncover(toPixels(dirty & hole, scale));
@@ -327,7 +340,7 @@ void SelectionView::paint(QPainter& painter, const QRegion& dirty) const {
         }
     }
 
-    if (dimEnabled) {
+    if (dimEnabled && !settled) {
         // The even-odd veil of bounds and hole.
         for (const QRect& r : dirty - veilHole())
             painter.fillRect(r, veilColor);

@@ -40,6 +40,9 @@ public:
     QImage frozenPixels(const QRectF& viewRect) const;
     // What to paint under the veil when there is no surface and no compositor.
     void setBackdrop(QImage backdrop);
+    // The selection is over but the window stays up a while: from now on the view shows
+    // the display as it was, without veil or marks, and ignores the mouse.
+    void settle();
 
     std::optional<QPointF> dragStart() const { return startPoint; }
     std::optional<QRectF> selection() const { return currentRect; }
@@ -83,6 +86,7 @@ private:
     std::optional<QRectF> currentRect;
     std::optional<QPointF> cursorPosition;
     const bool dimEnabled;
+    bool settled = false;
     QImage backdrop;
     std::unique_ptr<platform::OverlaySurface> surface;
     // What this view's own changes invalidated and the surface does not show yet, and

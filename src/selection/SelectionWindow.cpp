@@ -73,6 +73,11 @@ void SelectionWindow::present() {
     raise();
 }
 
+void SelectionWindow::settle() {
+    content->settle();
+    setCursor(Qt::BusyCursor);
+}
+
 // The compositor decides the size of a full-screen window, which can differ from the
 // screen's (mutter at scale 2): the view follows the window.
 void SelectionWindow::resizeEvent(QResizeEvent* event) {

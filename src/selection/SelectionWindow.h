@@ -32,6 +32,9 @@ public:
 
     // Puts the window on its display, above everything else.
     void present();
+    // Stays up after the selection ended, showing the display as it was under a busy
+    // pointer, and takes no more input.
+    void settle();
 
     const DisplayInfo& displayScreen() const { return display; }
     SelectionView* view() const { return content; }

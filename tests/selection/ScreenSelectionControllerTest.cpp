@@ -302,6 +302,62 @@ private slots:
             QVERIFY(w->testAttribute(Qt::WA_TranslucentBackground));
     }
 
+    // Where the clipboard goes only to the focused client, the overlay the rectangle was
+    // drawn on stays up, unveiled and deaf, until its taker lets it go.
+    void focusKeptOnlyAfterASelectionWhereAsked_data() {
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("selected") << true << false << true;
+        QTest::newRow("cancelled") << true << true << false;
+        QTest::newRow("not asked") << false << false << false;
+    }
+    void focusKeptOnlyAfterASelectionWhereAsked() {
+        QFETCH(bool, asked);
+        QFETCH(bool, cancelled);
+        QFETCH(bool, kept);
+        Fixture f(threeDisplays());
+        f.compositing = false;
+        f.capture.fill = QColor(10, 200, 30);
+        if (asked)
+            f.controller->keepFocusAfterSelection();
+        f.controller->begin();
+        const QList<SelectionWindow*> windows = f.controller->overlayWindows();
+        QPointer<SelectionWindow> source = windows[1];
+        QPointer<SelectionWindow> other = windows[0];
+        SelectionView* view = source->view();
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(view, QPoint(300, 300));
+        if (cancelled)
+            QTest::mouseClick(view, Qt::RightButton, {}, QPoint(300, 300));
+        else
+            QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(300, 300));
+
+        QTRY_COMPARE(f.outcomes(), 1);
+        QCOMPARE(f.selections.size(), cancelled ? 0 : 1);
+        std::unique_ptr<SelectionWindow> keeper = f.controller->takeFocusKeeper();
+        QCOMPARE(bool(keeper), kept);
+        QTRY_VERIFY(!other);
+        if (!kept) {
+            QTRY_VERIFY(!source);
+            return;
+        }
+        QCOMPARE(keeper.get(), source.data());
+        QVERIFY(keeper->isVisible());
+        QCOMPARE(keeper->cursor().shape(), Qt::BusyCursor);
+        // The display as it was everywhere: no veil, no border, no crosshair, no badge,
+        // and a new drag draws none.
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(400, 400));
+        QTest::mouseMove(view, QPoint(600, 600));
+        const QImage shown = view->grab().toImage();
+        for (const QPoint p : {QPoint(50, 50), QPoint(100, 100), QPoint(200, 200), QPoint(300, 300),
+                               QPoint(500, 500), QPoint(600, 600)})
+            QCOMPARE(shown.pixelColor(p), QColor(10, 200, 30));
+        QVERIFY(!view->selection());
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(600, 600));
+        QCOMPARE(f.outcomes(), 1);
+    }
+
     void overlaysNeverTakeTheFocus() {
         Fixture f(threeDisplays());
         f.controller->begin();

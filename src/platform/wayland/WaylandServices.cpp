@@ -36,6 +36,9 @@ PlatformServices makeWaylandServices() {
     if (connection && connection->layerShell())
         services.bannerSurface = std::make_unique<wayland::LayerBannerSurface>(connection);
     services.cursor = std::make_unique<wayland::PointerCursorService>();
+    // mutter checks the focus, wlroots the serial of a recent input event: an overlay
+    // kept focused until the text is delivered satisfies both.
+    services.clipboardNeedsFocus = true;
     // The overlays show the frozen picture, painted by Qt: the compositor is never asked
     // to show the live screen through them.
     services.compositorRunning = [] { return false; };
