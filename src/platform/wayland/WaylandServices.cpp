@@ -36,9 +36,9 @@ PlatformServices makeWaylandServices() {
     if (connection && connection->layerShell())
         services.bannerSurface = std::make_unique<wayland::LayerBannerSurface>(connection);
     services.cursor = std::make_unique<wayland::PointerCursorService>();
-    // mutter checks the focus, wlroots the serial of a recent input event: an overlay
-    // kept focused until the text is delivered satisfies both.
-    services.clipboardNeedsFocus = true;
+    // mutter and kwin take the clipboard only from the focused client; wlroots desktops,
+    // the ones that offer screencopy, take it with the serial of the drag's release.
+    services.clipboardNeedsFocus = !(connection && connection->screencopy());
     // The overlays show the frozen picture, painted by Qt: the compositor is never asked
     // to show the live screen through them.
     services.compositorRunning = [] { return false; };

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
+# The whole road on GNOME, run inside scripts/with-gnome: a window of known text,
+# `lettrix --capture`, a drag, and the clipboard read back by another client; Escape
+# leaves the clipboard as it was. GNOME hands the clipboard only to the client that has
+# the keyboard focus, and drops a later write without a word.
+#   clipboard.sh BUILD_DIR
+set -euo pipefail
+build=$1
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+fail() {
+  echo "FAIL: $*" >&2
+  echo "the clipboard holds: $(timeout 5 wl-paste -n 2>&1)" >&2
+  [[ -f $work/lettrix.log ]] && tail -n 30 "$work/lettrix.log" >&2
+  exit 1
+}
+cleanup() { kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+# Until a condition holds, or fail after seconds.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "$what: not within $seconds s"
+    sleep 0.05
+  done
+}
+windows() {
+  timeout 5 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell/Introspect \
+    --method org.gnome.Shell.Introspect.GetWindows
+}
+# One line per window the Shell shows.
+window_list() { windows | grep -o "{'app-id'[^}]*}"; }
+# Up and focused: mapped, so that the pointer reaches it.
+overlay_shown() {
+  window_list | grep "'title': <'Lettrix selection'>" | grep -q "'has-focus': <true>"
+}
+overlay_gone() { ! window_list | grep -q "'title': <'Lettrix selection'>"; }
+clipboard_is() { [[ $(timeout 5 wl-paste -n 2>/dev/null) == "$1" ]]; }
+
+"$build/tests/e2e/lettrix-textboard" \
+  --panel 0,0,1280,800,light,24 'Meeting notes, Tuesday|Ship the release on Friday.' >"$work/board" &
+wait_for 20 "the text window" grep -q ready "$work/board"
+
+coproc input { "$here/remote-input.py"; }
+read -r -t 20 line <&"${input[0]}" && [[ $line == ready ]] || fail "remote input: $line"
+send() {
+  local line
+  echo "$*" >&"${input[1]}"
+  read -r -t 10 line <&"${input[0]}" && [[ $line == ok ]] || fail "remote input: $* -> $line"
+}
+
+# The first start without a tray opens the settings window, a Lettrix window that
+# would hold the focus in the overlay's place: that start is done here.
+settings_shown() {
+  window_list | grep -q "'title': <'Lettrix — Settings'>"
+}
+"$build/lettrix" 2>/dev/null &
+first=$!
+wait_for 30 "the first start's settings window" settings_shown
+"$build/lettrix" --quit
+wait "$first" || fail "the first start ended with $?"
+
+# No Lettrix runs now: the command starts it, and it opens the selection. The seat
+# gets its keyboard from the remote session a moment after it starts, and wl-copy
+# needs one.
+wait_for 10 "a keyboard for wl-copy" timeout 5 wl-copy "before"
+QT_LOGGING_RULES="lettrix.*=true" "$build/lettrix" --capture 2>"$work/lettrix.log" &
+wait_for 30 "the overlay" overlay_shown
+send to 10 45
+send press
+send to 200 100
+send to 420 145
+send release
+wait_for 30 "the text on the clipboard" clipboard_is $'Meeting notes, Tuesday\nShip the release on Friday.'
+wait_for 10 "the overlay to go" overlay_gone
+echo "selection copied"
+
+# Escape cancels: the clipboard keeps what it had.
+timeout 5 wl-copy "kept"
+"$build/lettrix" --capture
+wait_for 30 "the overlay" overlay_shown
+send to 100 100
+send key 0xff1b
+wait_for 10 "the overlay to go" overlay_gone
+clipboard_is kept || fail "Escape changed the clipboard"
+echo "Escape cancelled"
+
+"$build/lettrix" --quit
+echo "ok"
