@@ -34,7 +34,7 @@ void BannerManager::show(const QString& emoji, const QString& message, const QCo
         windowPtr = std::make_unique<BannerWindow>(compositorRunning);
     }
     windowPtr->update(emoji, message, tint);
-    if (!presentOnSurface())
+    if (!presentOnSurface(message))
         windowPtr->present();
 
     // The timer belongs to the manager, so it can never fire once the manager is gone.
@@ -53,7 +53,7 @@ void BannerManager::show(const QString& emoji, const QString& message, const QCo
 }
 
 // The display the pointer was last seen on: the one where the selection ended.
-bool BannerManager::presentOnSurface() {
+bool BannerManager::presentOnSurface(const QString& message) {
     if (!surface)
         return false;
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
@@ -62,7 +62,7 @@ bool BannerManager::presentOnSurface() {
     if (!screen)
         return false;
     const bool shown = surface->show(*screen, windowPtr->picture(screen->devicePixelRatio()),
-                                     int(BannerPlacement::gapAboveBottom));
+                                     int(BannerPlacement::gapAboveBottom), message);
     qCInfo(Log::banner, "show on a surface of %s: %d", qUtf8Printable(screen->name()), int(shown));
     return shown;
 }

@@ -35,7 +35,7 @@ public:
     BannerWindow* window() const { return windowPtr.get(); }
 
 private:
-    bool presentOnSurface();
+    bool presentOnSurface(const QString& message);
 
     std::function<bool()> compositorRunning;
     platform::BannerSurface* const surface;

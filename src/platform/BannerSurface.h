@@ -16,8 +16,10 @@ public:
 
     // Shows image (its device pixel ratio says how many pixels make one logical pixel)
     // on screen, bottomMargin logical pixels above the usable area's bottom, replacing
-    // what was shown. False when that display cannot have it.
-    virtual bool show(const QScreen& screen, const QImage& image, int bottomMargin) = 0;
+    // what was shown; words say what the image shows, for surfaces that show words. False
+    // when that display cannot have it.
+    virtual bool show(const QScreen& screen, const QImage& image, int bottomMargin,
+                      const QString& words) = 0;
     virtual void hide() = 0;
 };
 

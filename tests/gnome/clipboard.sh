@@ -79,6 +79,21 @@ wait_for 30 "the text on the clipboard" clipboard_is $'Meeting notes, Tuesday\nS
 wait_for 10 "the overlay to go" overlay_gone
 echo "selection copied"
 
+# The banner is no window of Lettrix's: one would take the focus from the window the user
+# copied from, and the paste that follows would go nowhere. Watched for as long as a
+# banner shows.
+no_banner_window() { ! window_list | grep -q "'title': <'Lettrix'>"; }
+until_banner_gone=$((SECONDS + 3))
+while ((SECONDS < until_banner_gone)); do
+  no_banner_window || fail "a window of Lettrix's shows the banner: $(window_list)"
+  sleep 0.1
+done
+board_focused() {
+  window_list | grep "'title': <'lettrix-textboard'>" | grep -q "'has-focus': <true>"
+}
+wait_for 5 "the focus with the text window" board_focused
+echo "focus kept"
+
 # Escape cancels: the clipboard keeps what it had.
 timeout 5 wl-copy "kept"
 "$build/lettrix" --capture

@@ -39,7 +39,8 @@ LayerBannerSurface::~LayerBannerSurface() {
     hide();
 }
 
-bool LayerBannerSurface::show(const QScreen& screen, const QImage& image, int bottomMargin) {
+bool LayerBannerSurface::show(const QScreen& screen, const QImage& image, int bottomMargin,
+                              const QString& /*words: the image says them*/) {
     hide();
     wl_output* output = outputNamed(*connection, screen.name());
     if (!output || !connection->layerShell() || !connection->compositor() || image.isNull())

@@ -22,7 +22,8 @@ public:
     explicit LayerBannerSurface(std::shared_ptr<WaylandConnection> connection);
     ~LayerBannerSurface() override;
 
-    bool show(const QScreen& screen, const QImage& image, int bottomMargin) override;
+    bool show(const QScreen& screen, const QImage& image, int bottomMargin,
+              const QString& words) override;
     void hide() override;
 
     // For the protocol listener.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "WaylandServices.h"
 
+#include "platform/portal/NotificationBannerSurface.h"
 #include "platform/portal/PortalServices.h"
 #include "platform/wayland/LayerBannerSurface.h"
 #include "platform/wayland/PointerCursorService.h"
@@ -35,6 +36,8 @@ PlatformServices makeWaylandServices() {
     }
     if (connection && connection->layerShell())
         services.bannerSurface = std::make_unique<wayland::LayerBannerSurface>(connection);
+    else
+        services.bannerSurface = NotificationBannerSurface::make();
     services.cursor = std::make_unique<wayland::PointerCursorService>();
     // mutter and kwin take the clipboard only from the focused client; wlroots desktops,
     // the ones that offer screencopy, take it with the serial of the drag's release.
