@@ -2,6 +2,7 @@
 #include "ocr/Furniture.h"
 
 #include "ocr/GrayImage.h"
+#include "support/PlacedLine.h"
 
 #include <QPainter>
 #include <QTest>
@@ -11,35 +12,6 @@ using ocr::engine::Line;
 using ocr::engine::Word;
 
 namespace {
-
-struct Placed {
-    QString text;
-    int x = 0;
-    int width = 0;
-    int height = 0;
-    double confidence = 96;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(QList<Placed>)
-
-namespace {
-
-// A line of words placed left to right, on a page whose text stands 20 pixels high.
-Line lineOf(const QList<Placed>& placed) {
-    Line line;
-    line.model = QStringLiteral("eng");
-    for (const Placed& p : placed) {
-        line.words.push_back(
-            {cv::Rect(p.x, 40 - p.height / 2, p.width, p.height), p.text, p.confidence, true});
-    }
-    line.box = line.words.front().box;
-    for (const Word& word : line.words)
-        line.box |= word.box;
-    line.measure();
-    return line;
-}
 
 constexpr int kTextHeight = 20;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ocr/MonospaceCells.h"
 
+#include "support/PlacedLine.h"
+
 #include <QTest>
 
 using ocr::engine::Line;
@@ -8,35 +10,9 @@ using ocr::engine::Word;
 
 namespace {
 
-struct Placed {
-    QString text;
-    int x = 0;
-    int width = 0;
-    double confidence = 96;
-};
-
-} // namespace
-
-Q_DECLARE_METATYPE(QList<Placed>)
-
-namespace {
-
-// A line of words placed left to right, 20 pixels high.
-Line lineOf(const QList<Placed>& placed) {
-    Line line;
-    line.model = QStringLiteral("eng");
-    for (const Placed& p : placed)
-        line.words.push_back({cv::Rect(p.x, 30, p.width, 20), p.text, p.confidence, true});
-    line.box = line.words.front().box;
-    for (const Word& word : line.words)
-        line.box |= word.box;
-    line.measure();
-    return line;
-}
-
 // Words of a monospace font with 16-pixel cells: a word of n characters is 16 n - 5 wide.
 Placed mono(const QString& text, int cell, double confidence = 96) {
-    return {text, 40 + 16 * cell, 16 * int(text.size()) - 5, confidence};
+    return {text, 40 + 16 * cell, 16 * int(text.size()) - 5, 20, confidence};
 }
 
 } // namespace
@@ -52,8 +28,12 @@ private slots:
         QTest::addColumn<QStringList>("doubtful");
         QTest::addColumn<int>("cells"); // of the first doubtful word
         QTest::newRow("two ampersands read as one")
-            << QList<Placed>{mono("if", 0),     mono("(count", 3),           mono(">", 10),
-                             mono("0", 12),     {"&", 40 + 16 * 14, 27, 93}, mono("ready)", 17),
+            << QList<Placed>{mono("if", 0),
+                             mono("(count", 3),
+                             mono(">", 10),
+                             mono("0", 12),
+                             {"&", 40 + 16 * 14, 27, 20, 93},
+                             mono("ready)", 17),
                              mono("return", 24)}
             << QStringList{"&"} << 2;
         QTest::newRow("a dotted zero read as a sign")
