@@ -260,7 +260,8 @@ int main(int argc, char** argv) {
     const qint64 pid = app.process().processId();
     QElapsedTimer settle;
     settle.start();
-    QTest::qWaitFor([&] { return settle.elapsed() >= 3000; }, 4000);
+    // Three seconds of the app settling, with events served meanwhile.
+    (void)QTest::qWaitFor([&] { return settle.elapsed() >= 3000; }, 4000);
     const double idle = rssMb(pid);
 
     ClipboardWatch clipboard;

@@ -62,10 +62,11 @@ public:
     }
 
 private:
-    // Serving this process's windows meanwhile, as finish() does.
+    // Serving this process's windows meanwhile, as finish() does; the caller reads what
+    // the device said, or that it ended.
     static void waitReady(QProcess& p) {
-        QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning || p.canReadLine(); },
-                        10000);
+        (void)QTest::qWaitFor([&p] { return p.state() == QProcess::NotRunning || p.canReadLine(); },
+                              10000);
     }
 
     QProcess pointer;
