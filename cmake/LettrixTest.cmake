@@ -22,6 +22,9 @@ function(lettrix_add_test)
       COMMAND "${PROJECT_SOURCE_DIR}/scripts/with-sway" $<TARGET_FILE:${T_NAME}>)
     set(labels wayland ${T_LABELS})
     set(env "QT_QPA_PLATFORM=wayland")
+    # One software-rendered compositor at a time: two on two cores starve each other's
+    # repaints for tens of seconds.
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK compositor_session)
   elseif(T_SESSION_BUS)
     add_test(NAME ${T_NAME}
       COMMAND dbus-run-session "--config-file=${PROJECT_SOURCE_DIR}/tests/support/session-bus.conf"

@@ -142,14 +142,15 @@ private slots:
                                      QString::number(corner.bottom() - 4)}));
         sentinelOwner.start(QStringLiteral("wl-copy"), {QStringLiteral("--foreground"), sentinel});
         QVERIFY(waitUntil([] { return clipboard() == sentinel; }, 10000));
-        // The boards are on screen, white, before the screen is frozen.
+        // The boards are on screen, white, before the screen is frozen. Headless sway paints
+        // in software and can take many seconds to on a busy machine.
         for (const QString& output : {firstOutput, scaledOutput}) {
             QVERIFY(waitUntil(
                 [&] {
                     const QImage shot = WaylandSession::regionPicture(blankSpot(output));
                     return !shot.isNull() && shot.pixel(4, 4) == qRgb(255, 255, 255);
                 },
-                10000));
+                30000));
         }
     }
 
@@ -210,7 +211,7 @@ private slots:
                            QStringList{firstOutput, scaledOutput} &&
                        veiled(firstOutput) && veiled(scaledOutput);
             },
-            10000));
+            30000));
 
         if (action == QLatin1String("drag")) {
             QVERIFY(WaylandSession::drag(from, to));
