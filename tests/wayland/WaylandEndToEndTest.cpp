@@ -143,7 +143,7 @@ private slots:
         sentinelOwner.start(QStringLiteral("wl-copy"), {QStringLiteral("--foreground"), sentinel});
         QVERIFY(waitUntil([] { return clipboard() == sentinel; }, 10000));
         // The boards are on screen, white, before the screen is frozen. Headless sway paints
-        // in software and can take many seconds to on a busy machine.
+        // in software, which takes many seconds on a busy machine.
         for (const QString& output : {firstOutput, scaledOutput}) {
             QVERIFY(waitUntil(
                 [&] {
