@@ -279,7 +279,9 @@ void AppDelegate::openSelection() {
                 qCInfo(Log::app) << "capture: selection finished" << rect;
                 focusKeeper = selectionController->takeFocusKeeper();
                 endSelection();
-                handleSelection(rect, pixels);
+                // Kept only while the text is on its way to the clipboard.
+                if (!handleSelection(rect, pixels))
+                    focusKeeper.reset();
                 frozenCapture.reset();
             });
     connect(selectionController.get(), &ScreenSelectionController::cancelled, this, [this] {
@@ -300,21 +302,19 @@ void AppDelegate::endSelection() {
         QTimer::singleShot(0, this, &AppDelegate::startCapture);
 }
 
-void AppDelegate::handleSelection(const QRectF& selected, const QImage& pixels) {
+bool AppDelegate::handleSelection(const QRectF& selected, const QImage& pixels) {
     const QRectF rect = selected.normalized();
     if (!(rect.width() >= 4.0 && rect.height() >= 4.0)) {
         qCInfo(Log::app).noquote() << LogContract::SelectionTooSmall << rect;
-        focusKeeper.reset();
-        return;
+        return false;
     }
     const double t0 = now();
     const std::optional<QImage> image =
         pixels.isNull() ? captureScreenRegion(rect) : std::optional<QImage>(pixels);
     if (!image) {
         qCWarning(Log::capture) << "the screen gave no picture of" << rect;
-        focusKeeper.reset();
         bannerManager->show(failedEmoji, failedMessage, SystemColors::red());
-        return;
+        return false;
     }
     qCInfo(Log::capture, "captured %ldx%ld in %ss%s", long(image->width()), long(image->height()),
            seconds(now() - t0).constData(), pixels.isNull() ? "" : ", as the overlay kept it");
@@ -322,9 +322,8 @@ void AppDelegate::handleSelection(const QRectF& selected, const QImage& pixels) 
     if (ocr::tooLargeToRead(image->size())) {
         qCWarning(Log::capture, "%ldx%ld is more than is read", long(image->width()),
                   long(image->height()));
-        focusKeeper.reset();
         bannerManager->show(failedEmoji, tooLargeMessage, SystemColors::red());
-        return;
+        return false;
     }
 
     const double t2 = now();
@@ -345,6 +344,7 @@ void AppDelegate::handleSelection(const QRectF& selected, const QImage& pixels) 
             },
             Qt::QueuedConnection);
     });
+    return true;
 }
 
 platform::ScreenCapture* AppDelegate::screenSource() const {

@@ -65,8 +65,9 @@ private:
     void freezeFailed(const QString& reason);
     // One line on stderr for a reason the screen cannot be read, the first time only.
     void warnCannotCapture(const QString& reason);
-    // pixels: the region as the overlay kept it, or null to take it from the screen.
-    void handleSelection(const QRectF& rect, const QImage& pixels);
+    // pixels: the region as the overlay kept it, or null to take it from the screen. False
+    // when nothing goes to the recogniser (the outcome is already told).
+    bool handleSelection(const QRectF& rect, const QImage& pixels);
     // The frozen picture while there is one, else the live screen; null where neither is.
     platform::ScreenCapture* screenSource() const;
     std::optional<QImage> captureScreenRegion(const QRectF& rect);
