@@ -136,7 +136,8 @@ private slots:
             if (!pattern->isFullScreen())
                 pattern->showFullScreen();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(patternsOnScreen(), 20000);
+        // sway repaints in software: beside a busy suite the first picture can take 20 s.
+        QTRY_VERIFY_WITH_TIMEOUT(patternsOnScreen(), 60000);
     }
 
     void cleanupTestCase() {
