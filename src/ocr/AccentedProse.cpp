@@ -26,6 +26,27 @@ const QStringList kAccented = {QStringLiteral("deu"), QStringLiteral("fra")};
 // Blank above and below the prose read again.
 constexpr int kMargin = 16;
 
+// A word as a language spells it: three letters or more, with nothing but an apostrophe or
+// a hyphen between them, and punctuation only around them. An accented letter that the
+// user's languages lack leaves such a word unsure; an icon, a checkbox or a shortcut
+// ("Ctrl+O") read as letters is none, and says nothing of the language.
+bool spelledWord(const QString& text) {
+    qsizetype first = 0, last = text.size() - 1;
+    while (first <= last && text[first].isPunct())
+        ++first;
+    while (last >= first && text[last].isPunct())
+        --last;
+    int letters = 0;
+    for (qsizetype i = first; i <= last; ++i) {
+        const QChar c = text[i];
+        if (c.isLetter())
+            ++letters;
+        else if (c != QLatin1Char('\'') && c != QLatin1Char('-') && c != QChar(0x2019))
+            return false;
+    }
+    return letters >= 3;
+}
+
 } // namespace
 
 AccentedProse::AccentedProse(PageReader& reader, TesseractModels& models, const cv::Mat& padded,
@@ -39,28 +60,34 @@ bool AccentedProse::isProse(const Line& line) const {
            engine::isProse(line);
 }
 
+// The confidence is weighed over the prose's spelled words alone.
 cv::Rect AccentedProse::proseOf(const std::vector<Line>& lines, int& proseCharacters,
-                                double& weighted) const {
+                                double& weighted, int& wordCharacters) const {
     cv::Rect prose;
     proseCharacters = 0;
+    wordCharacters = 0;
     weighted = 0;
     for (const Line& line : lines) {
-        if (isProse(line)) {
-            prose = prose.area() > 0 ? (prose | line.box) : line.box;
-            proseCharacters += line.characters;
-            weighted += line.confidence * line.characters;
+        if (!isProse(line))
+            continue;
+        prose = prose.area() > 0 ? (prose | line.box) : line.box;
+        proseCharacters += line.characters;
+        for (const engine::Word& word : line.words) {
+            if (!spelledWord(word.text))
+                continue;
+            wordCharacters += int(word.text.size());
+            weighted += word.confidence * double(word.text.size());
         }
     }
     return prose;
 }
 
 void AccentedProse::reRead(std::vector<Line>& lines, int characters) {
-    int proseCharacters = 0;
+    int proseCharacters = 0, wordCharacters = 0;
     double weighted = 0;
-    const cv::Rect prose = proseOf(lines, proseCharacters, weighted);
-    // Mostly prose, and not all of it read surely.
-    if (proseCharacters * 2 < characters || weighted >= kSure * proseCharacters ||
-        prose.area() <= 0)
+    const cv::Rect prose = proseOf(lines, proseCharacters, weighted, wordCharacters);
+    // Mostly prose, and not all of its words read surely.
+    if (proseCharacters * 2 < characters || weighted >= kSure * wordCharacters || prose.area() <= 0)
         return;
     latin = scripts::kAllLatin;
     if (!models.model(latin)) {

@@ -26,9 +26,11 @@ public:
     void reRead(std::vector<engine::Line>& lines, int characters);
 
 private:
-    // The lines of prose the user's languages (or, once, the Latin model) read, and where.
-    cv::Rect proseOf(const std::vector<engine::Line>& lines, int& proseCharacters,
-                     double& weighted) const;
+    // The lines of prose the user's languages (or, once, the Latin model) read, and where;
+    // their characters, and the confidence of their spelled words weighted by the words'
+    // characters.
+    cv::Rect proseOf(const std::vector<engine::Line>& lines, int& proseCharacters, double& weighted,
+                     int& wordCharacters) const;
     bool isProse(const engine::Line& line) const;
     // Reads the prose again with model; returns whether it could. Each line keeps the surer
     // reading, or the model's when it is the language whose own letters the page shows

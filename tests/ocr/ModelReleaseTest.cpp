@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +26,25 @@ QImage line(const QString& text, const QString& family) {
     return image;
 }
 
+// Lines of text as a menu or a dialog shows them: light on dark, or dark on light.
+QImage lines(const QStringList& texts, bool dark) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    const QFontMetrics metrics(font);
+    int width = 0;
+    for (const QString& text : texts)
+        width = std::max(width, metrics.horizontalAdvance(text));
+    const int spacing = metrics.lineSpacing() + 10;
+    QImage image(width + 40, int(texts.size()) * spacing + 20, QImage::Format_RGB32);
+    image.fill(dark ? QColor(0x10, 0x10, 0x10) : QColor(0xfa, 0xfa, 0xfa));
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(dark ? QColor(0xe8, 0xe8, 0xe8) : QColor(0x24, 0x1f, 0x31));
+    for (int i = 0; i < texts.size(); ++i)
+        painter.drawText(20, 10 + i * spacing + metrics.ascent(), texts[i]);
+    return image;
+}
+
 } // namespace
 
 // Models of other scripts go when the recogniser is idle, and come back when wanted.
@@ -32,6 +52,37 @@ class ModelReleaseTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Another model starts only for a line that needs it: an English menu's shortcuts and
+    // English figures start none, accented prose does.
+    void modelsStartWhereALineNeedsThem_data() {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<bool>("others");
+        QTest::newRow("menu with shortcuts") << lines({QStringLiteral("New Window        Ctrl+N"),
+                                                       QStringLiteral("Open File           Ctrl+O"),
+                                                       QStringLiteral("Save As       Shift+Ctrl+S"),
+                                                       QStringLiteral("Close Window      Ctrl+W")},
+                                                      true)
+                                             << false;
+        QTest::newRow("German prose")
+            << lines({QStringLiteral("Größe und Gewicht der Sendung prüfen"),
+                      QStringLiteral("Die Straße wird übermorgen gesperrt.")},
+                     false)
+            << true;
+    }
+    void modelsStartWhereALineNeedsThem() {
+        QFETCH(QImage, image);
+        QFETCH(bool, others);
+        ocr::TesseractRecognizer recognizer(QStringLiteral("eng"), 1);
+        recognizer.warmUp();
+        const int first = recognizer.runningEngines();
+        const std::optional<QString> text = ocr::readText(recognizer, image);
+        QVERIFY(text && !text->isEmpty());
+        QVERIFY2((recognizer.runningEngines() > first) == others,
+                 qPrintable(QStringLiteral("%1 engines after reading \"%2\"")
+                                .arg(recognizer.runningEngines())
+                                .arg(*text)));
+    }
+
     // Released when idle: first the engines the last image did not need, then every one
     // that images of other scripts started; the first always stays, and each script reads
     // the same afterwards as before.
