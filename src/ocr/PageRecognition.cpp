@@ -43,6 +43,11 @@ constexpr int kPanelSize = 20;
 // and the others badly, for a fifth of the cost of the whole row.
 constexpr int kPieceRowHeights = 10;
 
+// The user's languages read a piece of a row at least this surely, as this many letters or
+// more: the row is theirs, whatever the look of its letters.
+constexpr double kHomeConvincing = 80;
+constexpr int kHomeLetters = 3;
+
 } // namespace
 
 // The engine's own remedy for light text is to run every line it is unsure of a second
@@ -164,7 +169,7 @@ void PageRecognition::cutSample() {
 // which reads Latin letters confidently, keep reading English.) Rows that look like
 // Chinese, Japanese or Korean skip the user's languages.
 std::optional<QString> PageRecognition::chooseModel() {
-    if (!rows.empty() && bands::looksLikeSquareScript(content, rows[0])) {
+    if (!rows.empty() && bands::looksLikeSquareScript(content, rows[0]) && !homeReadsPiece()) {
         // Korean by the look of its letters goes first; the others are still tried after it
         // when it does not read the row.
         const bool hangul = bands::looksLikeHangul(content, rows[0]);
@@ -181,6 +186,24 @@ std::optional<QString> PageRecognition::chooseModel() {
     if (text.confidence >= 0 && text.confidence < kForeign)
         tryOtherScripts();
     return std::nullopt;
+}
+
+// Digits and capitals stand as tall as the row, as Han characters do, and a row rich in them
+// can look square ("Storage used: 41.2 GB of 128 GB"). The user's languages read a piece of
+// it first: a tenth of the cost of trying three models of square scripts on it.
+bool PageRecognition::homeReadsPiece() {
+    tesseract::TessBaseAPI* engine = models.model(home);
+    if (!engine)
+        return false;
+    const Text text{home, reader.read(*engine, piece)};
+    int letters = 0;
+    for (const QChar c : engine::textOf(text.lines))
+        letters += c.isLetter() ? 1 : 0;
+    // A stroke or two of a Han character read as a dash or a bar is no word.
+    const bool convincing = text.confidence >= kHomeConvincing && letters >= kHomeLetters;
+    qCDebug(Log::ocr, "engine: %s reads the square-looking piece at %.0f%s", qUtf8Printable(home),
+            text.confidence, convincing ? "" : ", not convincingly");
+    return convincing;
 }
 
 // The user's languages make no sense of the sample: the other scripts' models try it.

@@ -40,6 +40,7 @@ private:
     void readHeadings();
     void cutSample();
     std::optional<QString> chooseModel();
+    bool homeReadsPiece();
     void tryOtherScripts();
     void applyModel();
     void continueRow();

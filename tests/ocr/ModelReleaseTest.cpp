@@ -30,6 +30,7 @@ QImage line(const QString& text, const QString& family) {
 QImage lines(const QStringList& texts, bool dark) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(16);
+    font.setHintingPreference(QFont::PreferFullHinting);
     const QFontMetrics metrics(font);
     int width = 0;
     for (const QString& text : texts)
@@ -63,6 +64,12 @@ private slots:
                                                        QStringLiteral("Close Window      Ctrl+W")},
                                                       true)
                                              << false;
+        QTest::newRow("figures and capitals")
+            << lines({QStringLiteral("Storage used: 41.2 GB of 128 GB"),
+                      QStringLiteral("Last backup finished today at 09:14"),
+                      QStringLiteral("Next backup is planned for tomorrow night.")},
+                     false)
+            << false;
         QTest::newRow("German prose")
             << lines({QStringLiteral("Größe und Gewicht der Sendung prüfen"),
                       QStringLiteral("Die Straße wird übermorgen gesperrt.")},
