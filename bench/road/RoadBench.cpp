@@ -269,7 +269,9 @@ void latency(int runs) {
         return;
     LettrixProcess& app = scene.app;
 
-    QList<double> allLettrix, allCapped;
+    // Each case's ratio on its own: a median pooled over both cases would be the median of
+    // one case or the other, whichever has more runs near the middle.
+    QList<std::pair<const char*, double>> ratios;
     for (const auto& [name, board] : boards) {
         QList<double> lettrix, pipeline, pipelineCapped;
         int lettrixExact = 0, pipelineExact = 0, cappedExact = 0;
@@ -303,17 +305,21 @@ void latency(int runs) {
             printRow("import | tesseract | xclip", pipeline, pipelineExact);
         if (!pipelineCapped.isEmpty())
             printRow("same, OMP_THREAD_LIMIT=1", pipelineCapped, cappedExact);
-        if (!lettrix.isEmpty() && !pipelineCapped.isEmpty())
+        if (!lettrix.isEmpty() && !pipelineCapped.isEmpty()) {
+            ratios.append({name, stats(lettrix).median / stats(pipelineCapped).median});
             std::printf("lettrix / pipeline with one thread (medians): %.2f\n\n",
-                        stats(lettrix).median / stats(pipelineCapped).median);
-        allLettrix << lettrix;
-        allCapped << pipelineCapped;
+                        ratios.last().second);
+        }
     }
-    if (!allLettrix.isEmpty() && !allCapped.isEmpty())
-        std::printf("both cases: lettrix %.0f ms, pipeline with one thread %.0f ms (medians), "
-                    "ratio %.2f\n",
-                    stats(allLettrix).median, stats(allCapped).median,
-                    stats(allLettrix).median / stats(allCapped).median);
+    if (ratios.isEmpty())
+        return;
+    std::printf("lettrix / pipeline with one thread, medians of each case:");
+    double worst = 0;
+    for (const auto& [name, ratio] : ratios) {
+        std::printf(" %s %.2f;", name, ratio);
+        worst = std::max(worst, ratio);
+    }
+    std::printf(" the worse %.2f\n", worst);
 }
 
 // The app's log lines from the release to the clipboard, each with its time since the
