@@ -12,6 +12,9 @@ namespace {
 
 // Fewer rows than this are recognised in one go: a sample would be most of the page.
 constexpr std::size_t kMinRowsToCut = 3;
+// The rest of a page of fewer rows than this is read by one engine: a part of one row or
+// two would save less than a second reading's own overhead.
+constexpr std::size_t kMinRowsToSplitRest = 5;
 
 // A glyph cell that spans at least this much of its row's height stands as tall as the row.
 // Latin and Cyrillic lower case (an x-height of about 0.55 of the row) stays below 0.8;
@@ -90,6 +93,14 @@ int sampleCut(const std::vector<cv::Range>& rows) {
     if (rows.size() < kMinRowsToCut)
         return 0;
     return (rows[0].end + rows[1].start) / 2;
+}
+
+int restCut(const std::vector<cv::Range>& rows) {
+    if (rows.size() < kMinRowsToSplitRest)
+        return 0;
+    // Rows 1..last go to the engine beside the sample's, the others to the sample's after it.
+    const std::size_t last = rows.size() / 2;
+    return (rows[last].end + rows[last + 1].start) / 2;
 }
 
 namespace {

@@ -15,6 +15,10 @@ std::vector<cv::Range> inkRows(const cv::Mat& page);
 // the rest: the middle of the blank gap after that row. 0 when the page holds too few rows
 // to be worth cutting.
 int sampleCut(const std::vector<cv::Range>& rows);
+// Where to cut the rest of page below the sample so that two engines, one of which reads
+// the sample first, finish together: the middle of the blank gap after the row that leaves
+// each about half of the rows. 0 when the rest holds too few rows to be worth cutting.
+int restCut(const std::vector<cv::Range>& rows);
 
 // Whether the glyphs of row of page look like those of Chinese, Japanese or Korean: each
 // fills the row's whole height (no x-height with ascenders and descenders, as in Latin or

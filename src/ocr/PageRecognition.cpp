@@ -289,8 +289,16 @@ void PageRecognition::readRestAside() {
     if (cut == 0)
         return;
     const std::vector<tesseract::TessBaseAPI*> team = models.team(home, 2);
-    if (team.size() >= 2)
-        restAside = reader.readAside(*team[1], restOfPage());
+    if (team.size() < 2)
+        return;
+    // With many rows, the first engine is done with the sample long before the second is
+    // done with the rest: it reads the lower part of the rest once it is free.
+    const int split = bands::restCut(rows);
+    const cv::Rect rest = restOfPage();
+    if (split > 0)
+        lowerRest = rest & cv::Rect(0, page.content.y + split, padded.cols, padded.rows);
+    restAside = reader.readAside(
+        *team[1], rest & cv::Rect(0, 0, padded.cols, rest.y + rest.height - lowerRest.height));
 }
 
 cv::Rect PageRecognition::restOfPage() const {
@@ -306,10 +314,19 @@ void PageRecognition::readRest() {
     lines = std::move(text.lines);
     if (readWhole)
         return;
-    // The reading begun beside the sample's is the one this would be.
-    std::vector<Line> rest = current == home && restAside.valid()
-                                 ? restAside.get()
-                                 : reader.read(*models.model(current), restOfPage());
+    // The reading begun beside the sample's is the one this would be; the sample's engine
+    // reads the part below it, if any, meanwhile.
+    std::vector<Line> rest;
+    if (current == home && restAside.valid()) {
+        std::vector<Line> lower;
+        if (lowerRest.area() > 0)
+            lower = reader.read(*models.model(home), lowerRest);
+        rest = restAside.get();
+        rest.insert(rest.end(), std::make_move_iterator(lower.begin()),
+                    std::make_move_iterator(lower.end()));
+    } else {
+        rest = reader.read(*models.model(current), restOfPage());
+    }
     for (Line& line : rest)
         line.model = current;
     lines.insert(lines.end(), std::make_move_iterator(rest.begin()),

@@ -80,6 +80,7 @@ private:
 
     // The rest of the page as the user's languages read it, begun beside the sample.
     std::future<std::vector<engine::Line>> restAside;
+    cv::Rect lowerRest; // the part of the rest the sample's engine reads after the sample
     std::vector<engine::Line> lines;
     QString current;    // the model most lines were read with
     int characters = 0; // in every line, as first read

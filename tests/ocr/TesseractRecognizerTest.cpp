@@ -545,6 +545,17 @@ private slots:
                               << QStringList{"int total = 0;", "for (int i = 0; i < 10; ++i)",
                                              "    total += i;", "return total;"}
                               << 2;
+        // Enough rows for the first engine to read the lower part of the rest after its row.
+        QTest::newRow("code, 8 lines") << Style{mono, 13, false, 1}
+                                       << QStringList{"int sum(const int* v, int n) {",
+                                                      "    int total = 0;",
+                                                      "    for (int k = 0; k < 10; ++k) {",
+                                                      "        if (k > 2)",
+                                                      "            total += k;",
+                                                      "    }",
+                                                      "    return total;",
+                                                      "}"}
+                                       << 2;
         QTest::newRow("one line") << Style{sans, 14, false, 1} << prose.mid(2, 1) << 1;
     }
     void secondEngineReadsAsOne() {
