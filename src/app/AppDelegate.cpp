@@ -54,7 +54,8 @@ AppDelegate::AppDelegate(platform::PlatformServices services,
     : services(std::move(services)),
       hotkeyManager(std::make_unique<HotkeyManager>(*this->services.hotkeys)),
       bannerManager(std::make_unique<BannerManager>(this->services.compositorRunning,
-                                                    this->services.bannerSurface.get())),
+                                                    this->services.bannerSurface.get(),
+                                                    this->services.pointerPosition)),
       ocrService(std::make_unique<ocr::OCRService>(std::move(recognizer))),
       captureFile(std::make_unique<CaptureFile>()) {}
 
@@ -270,7 +271,7 @@ void AppDelegate::openSelection() {
     qCInfo(Log::app, "%s", LogContract::CaptureBegins);
     selectionController = std::make_unique<ScreenSelectionController>(
         *services.hotkeys, *services.cursor, *screenSource(), services.compositorRunning,
-        DisplaySource::screens(), services.overlaySurfaces.get());
+        DisplaySource::screens(), services.overlaySurfaces.get(), services.overlayLayers.get());
     if (services.clipboardNeedsFocus)
         selectionController->keepFocusAfterSelection();
 

@@ -16,8 +16,10 @@
 #include <QTimer>
 
 BannerManager::BannerManager(std::function<bool()> compositorRunning,
-                             platform::BannerSurface* surface)
-    : compositorRunning(std::move(compositorRunning)), surface(surface) {}
+                             platform::BannerSurface* surface,
+                             std::function<std::optional<QPoint>()> pointerPosition)
+    : compositorRunning(std::move(compositorRunning)), surface(surface),
+      pointerPosition(std::move(pointerPosition)) {}
 
 BannerManager::~BannerManager() = default;
 
@@ -56,7 +58,8 @@ void BannerManager::show(const QString& emoji, const QString& message, const QCo
 bool BannerManager::presentOnSurface(const QString& message) {
     if (!surface)
         return false;
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    std::optional<QPoint> pointer = pointerPosition ? pointerPosition() : std::nullopt;
+    QScreen* screen = QGuiApplication::screenAt(pointer.value_or(QCursor::pos()));
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)

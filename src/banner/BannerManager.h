@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QColor>
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BannerWindow;
 class QTimer;
@@ -20,9 +22,11 @@ public:
 
     // compositorRunning is handed to the window (see BannerWindow). With a surface (a
     // window system where Lettrix cannot place its own windows) the banner is shown
-    // through it, without fades, and the window only draws it.
+    // through it, without fades, and the window only draws it. pointerPosition says where
+    // the pointer was last seen where Qt cannot know (it was over surfaces Qt does not own).
     explicit BannerManager(std::function<bool()> compositorRunning,
-                           platform::BannerSurface* surface = nullptr);
+                           platform::BannerSurface* surface = nullptr,
+                           std::function<std::optional<QPoint>()> pointerPosition = {});
     ~BannerManager();
 
     void show(const QString& emoji, const QString& message, const QColor& tint);
@@ -39,6 +43,7 @@ private:
 
     std::function<bool()> compositorRunning;
     platform::BannerSurface* const surface;
+    std::function<std::optional<QPoint>()> pointerPosition;
     std::unique_ptr<BannerWindow> windowPtr;
     // The pending auto-dismissal. Each show replaces it; it stays stored after firing.
     std::unique_ptr<QTimer> dismissTimer;

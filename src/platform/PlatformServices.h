@@ -6,6 +6,7 @@
 #include "platform/DesktopShortcut.h"
 #include "platform/HotkeyService.h"
 #include "platform/LoginItemService.h"
+#include "platform/OverlayLayer.h"
 #include "platform/OverlaySurface.h"
 #include "platform/PermissionService.h"
 #include "platform/Relauncher.h"
@@ -13,8 +14,10 @@
 #include "platform/ScreenFreezer.h"
 #include "platform/SingleInstance.h"
 
+#include <QPoint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -28,6 +31,9 @@ struct PlatformServices {
     std::unique_ptr<CursorService> cursor;
     // What the selection overlays are composed of, in the window system.
     std::unique_ptr<OverlaySurfaces> overlaySurfaces;
+    // Set only where the compositor keeps overlays in a layer of their own above every
+    // window and panel (Wayland with layer shell); the overlays are windows elsewhere.
+    std::unique_ptr<OverlayLayers> overlayLayers;
     // Whether a compositing manager runs now: only then do translucent windows and
     // opacity fades blend with what lies beneath. Asked at every use, since one may
     // start or stop while Lettrix runs.
@@ -42,6 +48,9 @@ struct PlatformServices {
     // Whether the window system takes the clipboard only from the client that has the
     // keyboard focus (GNOME on Wayland, where a later write is dropped without a word).
     bool clipboardNeedsFocus = false;
+    // Where the pointer was last seen, in virtual-desktop coordinates, where the toolkit
+    // cannot know it (it was over surfaces Qt does not own); empty or none: ask Qt.
+    std::function<std::optional<QPoint>()> pointerPosition;
 };
 
 } // namespace platform

@@ -24,10 +24,11 @@ ScreenSelectionController::ScreenSelectionController(platform::HotkeyService& ho
                                                      platform::ScreenCapture& capture,
                                                      std::function<bool()> compositorRunning,
                                                      const DisplaySource& displays,
-                                                     platform::OverlaySurfaces* surfaces)
+                                                     platform::OverlaySurfaces* surfaces,
+                                                     platform::OverlayLayers* layers)
     : hotkeys(hotkeys), cursor(cursor), capture(capture),
       compositorRunning(std::move(compositorRunning)), displays(displays), surfaces(surfaces),
-      anchor(std::make_unique<QObject>()) {}
+      layers(layers), anchor(std::make_unique<QObject>()) {}
 
 ScreenSelectionController::~ScreenSelectionController() {
     anchor.reset();
@@ -55,10 +56,9 @@ void ScreenSelectionController::begin() {
     std::vector<std::unique_ptr<SelectionWindow>> created;
     for (const DisplayInfo& display : list) {
         const QRectF area(display.geometry);
-        auto window =
-            std::make_unique<SelectionWindow>(display, translucent, surfaces, [this, area] {
-                return capture.capture(area).value_or(QImage());
-            });
+        auto window = std::make_unique<SelectionWindow>(
+            display, translucent, surfaces,
+            [this, area] { return capture.capture(area).value_or(QImage()); }, layers);
         connect(window.get(), &SelectionWindow::finished, anchor.get(),
                 [this, source = window.get()](std::optional<QRectF> rect, bool cancelled) {
                     finish(rect, cancelled, source);
@@ -168,7 +168,7 @@ void ScreenSelectionController::finish(std::optional<QRectF> rect, bool cancelle
     }
     for (const auto& window : windows) {
         if (window)
-            window->hide();
+            window->dismiss();
     }
     // Nothing to wait for but the window system taking the overlays down.
     if (!pixels.isNull() && surfaces)

@@ -17,6 +17,7 @@
 namespace platform {
 class CursorService;
 class ScreenCapture;
+class OverlayLayers;
 class OverlaySurfaces;
 } // namespace platform
 
@@ -36,12 +37,14 @@ public:
     // Where no compositor runs (compositorRunning answers false or is empty), windows
     // cannot be translucent: the overlays then show the screen as it was under the veil.
     // They are composed by the window system through surfaces when given, else painted
-    // by Qt over a picture taken through capture (see SelectionWindow).
+    // by Qt over a picture taken through capture (see SelectionWindow). With layers they are
+    // shown in the compositor's overlay layer rather than as windows.
     ScreenSelectionController(platform::HotkeyService& hotkeys, platform::CursorService& cursor,
                               platform::ScreenCapture& capture,
                               std::function<bool()> compositorRunning,
                               const DisplaySource& displays = DisplaySource::screens(),
-                              platform::OverlaySurfaces* surfaces = nullptr);
+                              platform::OverlaySurfaces* surfaces = nullptr,
+                              platform::OverlayLayers* layers = nullptr);
     // An unfinished selection (its owner dropped it) is taken down without an outcome.
     ~ScreenSelectionController() override;
 
@@ -85,6 +88,7 @@ private:
     std::function<bool()> compositorRunning;
     const DisplaySource& displays;
     platform::OverlaySurfaces* const surfaces;
+    platform::OverlayLayers* const layers;
 
     std::vector<std::unique_ptr<SelectionWindow>> windows;
     bool keepsFocus = false;

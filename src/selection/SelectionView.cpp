@@ -209,6 +209,7 @@ void SelectionView::invalidate(const QRegion& region) {
     if (surface)
         changed |= region;
     update(region);
+    emit contentChanged(region);
 }
 
 // The veil changes only where one hole covers and the other does not; border and

@@ -59,6 +59,9 @@ signals:
     // (rectangle, false) when a rectangle is committed, (none, true) on cancellation.
     // May come more than once; the controller keeps only the first.
     void finished(std::optional<QRectF> rect, bool cancelled);
+    // The picture changed in region: for a layer that paints the view without showing it
+    // as a window (see platform::OverlayLayer), where Qt's own updates do not reach.
+    void contentChanged(const QRegion& region);
 
 protected:
     QPaintEngine* paintEngine() const override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "SelectionWindow.h"
 
+#include "platform/OverlayLayer.h"
 #include "platform/OverlaySurface.h"
 #include "selection/SelectionView.h"
 
@@ -25,8 +26,9 @@ Qt::WindowFlags overlayFlags() {
 
 SelectionWindow::SelectionWindow(const DisplayInfo& display, bool translucent,
                                  platform::OverlaySurfaces* surfaces,
-                                 const std::function<QImage()>& snapshot)
-    : QWidget(nullptr, overlayFlags()), display(display) {
+                                 const std::function<QImage()>& snapshot,
+                                 platform::OverlayLayers* layers)
+    : QWidget(nullptr, overlayFlags()), display(display), layers(layers) {
     if (!onWayland())
         setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
@@ -63,7 +65,19 @@ SelectionWindow::SelectionWindow(const DisplayInfo& display, bool translucent,
             });
 }
 
+SelectionWindow::~SelectionWindow() = default;
+
 void SelectionWindow::present() {
+    if (layers && display.screen && !layer) {
+        layer = layers->create(*content, *display.screen);
+        if (layer) {
+            connect(content, &SelectionView::contentChanged, this, [this](const QRegion& region) {
+                if (layer)
+                    layer->repaint(region);
+            });
+            return;
+        }
+    }
     // A Wayland client cannot place a window; a full-screen one goes to the output asked for.
     if (onWayland()) {
         showFullScreen();
@@ -76,6 +90,11 @@ void SelectionWindow::present() {
 void SelectionWindow::settle() {
     content->settle();
     setCursor(Qt::BusyCursor);
+}
+
+void SelectionWindow::dismiss() {
+    hide();
+    layer.reset();
 }
 
 // The compositor decides the size of a full-screen window, which can differ from the

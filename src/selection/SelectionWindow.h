@@ -6,12 +6,15 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class SelectionView;
 namespace platform {
+class OverlayLayer;
+class OverlayLayers;
 class OverlaySurfaces;
-}
+} // namespace platform
 
 // The overlay over one display while a region is selected: borderless, above every
 // other window, bypassing the window manager, and never taking the keyboard focus from
@@ -25,16 +28,23 @@ public:
     // surface from surfaces when it gets one, instead of through Qt's backing store: a full-screen
     // store costs several frames before the first picture, while the window system composes the
     // display-sized layers at once. Without either, an opaque window shows snapshot() under the
-    // veil (see SelectionView).
+    // veil (see SelectionView). With layers, the view is shown in a layer of the compositor's
+    // above every window instead of this window, which then stays off the screen.
     SelectionWindow(const DisplayInfo& display, bool translucent = true,
                     platform::OverlaySurfaces* surfaces = nullptr,
-                    const std::function<QImage()>& snapshot = {});
+                    const std::function<QImage()>& snapshot = {},
+                    platform::OverlayLayers* layers = nullptr);
+    ~SelectionWindow() override;
 
-    // Puts the window on its display, above everything else.
+    // Puts the view on its display, above everything else.
     void present();
     // Stays up after the selection ended, showing the display as it was under a busy
     // pointer, and takes no more input.
     void settle();
+    // Takes it off the screen.
+    void dismiss();
+    // Whether the view is shown in a layer rather than in this window.
+    bool onLayer() const { return layer != nullptr; }
 
     const DisplayInfo& displayScreen() const { return display; }
     SelectionView* view() const { return content; }
@@ -56,5 +66,7 @@ protected:
 
 private:
     const DisplayInfo display;
+    platform::OverlayLayers* const layers;
     SelectionView* content;
+    std::unique_ptr<platform::OverlayLayer> layer;
 };

@@ -7,6 +7,7 @@
 #include "fakes/FakeRecognizer.h"
 #include "platform/wayland/WaylandServices.h"
 #include "selection/ScreenSelectionController.h"
+#include "selection/SelectionWindow.h"
 #include "support/OwnSettings.h"
 #include "support/PatternWindow.h"
 #include "wayland/WaylandSession.h"
@@ -21,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -101,6 +103,16 @@ class SelectionCaptureWaylandTest : public QObject {
         return true;
     }
 
+    // The overlays are layer surfaces, one per output, and not windows: sway lists
+    // windows in its tree.
+    static bool onLayers(const ScreenSelectionController& selection) {
+        const QList<SelectionWindow*> overlays = selection.overlayWindows();
+        const bool allOnLayers = std::all_of(overlays.begin(), overlays.end(),
+                                             [](SelectionWindow* w) { return w->onLayer(); });
+        return overlays.size() == 2 && allOnLayers &&
+               WaylandSession::outputsShowing(overlayTitle).isEmpty();
+    }
+
     OwnSettings ownSettings;
     QTemporaryDir runtimeDir;
     std::vector<std::unique_ptr<DevicePatternWindow>> patterns;
@@ -127,15 +139,11 @@ private slots:
     }
 
     // The pointer away from every crop: a compositor that draws the pointer itself puts it
-    // into the pictures it copies. sway takes full screen from a window when another one
-    // on its output goes full screen, as the overlays do, and does not give it back.
+    // into the pictures it copies. The patterns stay full screen through every capture:
+    // the overlays are no windows that could take it from them.
     void init() {
         QVERIFY(WaylandSession::pointer(
             {QStringLiteral("move"), QStringLiteral("965"), QStringLiteral("790")}));
-        for (const auto& pattern : patterns) {
-            if (!pattern->isFullScreen())
-                pattern->showFullScreen();
-        }
         // sway repaints in software: beside a busy suite the first picture can take 20 s.
         QTRY_VERIFY_WITH_TIMEOUT(patternsOnScreen(), 60000);
     }
@@ -175,14 +183,20 @@ private slots:
         QVERIFY(delegate.start());
         QSignalSpy written(&delegate.lastCapture(), &CaptureFile::written);
 
+        const QString focused = WaylandSession::focusedWindow();
+        QVERIFY(!focused.isEmpty());
         delegate.startCapture();
         QTRY_VERIFY(delegate.currentSelection());
-        QTRY_COMPARE(WaylandSession::outputsShowing(overlayTitle), bothOutputs());
+        QVERIFY(onLayers(*delegate.currentSelection()));
         QTRY_VERIFY(veiledEverywhere());
         QVERIFY(WaylandSession::drag(from, to));
         QTRY_COMPARE(engine->seen().size(), 1);
         QVERIFY(!delegate.currentSelection());
         QTRY_COMPARE(written.size(), 1);
+        // The user's windows are as they were: the focused one keeps the keyboard, and a
+        // full-screen one stays full screen.
+        QCOMPARE(WaylandSession::focusedWindow(), focused);
+        QVERIFY(WaylandSession::allFullScreen(QStringLiteral("pattern")));
 
         const QImage file = QImage(CaptureFile::path()).convertToFormat(QImage::Format_RGB32);
         QVERIFY(!file.isNull());
@@ -201,18 +215,35 @@ private slots:
         QCOMPARE(got, expected);
     }
 
-    void escapeCancels() {
+    // Each way to cancel, driven by the virtual devices over the layer surfaces.
+    void cancels_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("right click") << QStringLiteral("right");
+        QTest::newRow("click without a drag") << QStringLiteral("click");
+    }
+    void cancels() {
+        QFETCH(QString, how);
         auto recognizer = std::make_unique<FakeRecognizer>();
         FakeRecognizer* engine = recognizer.get();
         AppDelegate delegate(platform::makeWaylandServices(), std::move(recognizer));
         QVERIFY(delegate.start());
+        const QString focused = WaylandSession::focusedWindow();
         delegate.startCapture();
         QTRY_VERIFY(delegate.currentSelection());
-        QTRY_COMPARE(WaylandSession::outputsShowing(overlayTitle), bothOutputs());
+        QVERIFY(onLayers(*delegate.currentSelection()));
         QTRY_VERIFY(veiledEverywhere());
-        QVERIFY(WaylandSession::keys({QStringLiteral("Escape")}));
+        QSignalSpy cancelled(delegate.currentSelection(), &ScreenSelectionController::cancelled);
+        const QPointF inside(1300, 400);
+        if (how == QLatin1String("escape"))
+            QVERIFY(WaylandSession::keys({QStringLiteral("Escape")}));
+        else
+            QVERIFY(WaylandSession::click(inside, how == QLatin1String("right")));
+        QTRY_COMPARE(cancelled.size(), 1);
         QTRY_VERIFY(!delegate.currentSelection());
         QVERIFY(engine->seen().isEmpty());
+        QCOMPARE(WaylandSession::focusedWindow(), focused);
+        QVERIFY(WaylandSession::allFullScreen(QStringLiteral("pattern")));
     }
 };
 

@@ -190,19 +190,59 @@ void collectShown(const QJsonObject& node, QString output, const QString& title,
     }
 }
 
-} // namespace
+// Every window of the tree, depth first.
+void collectWindows(const QJsonObject& node, QList<QJsonObject>& windows) {
+    if (node.contains(QStringLiteral("pid")))
+        windows << node;
+    for (const char* key : {"nodes", "floating_nodes"}) {
+        for (const QJsonValue child : node.value(QLatin1String(key)).toArray())
+            collectWindows(child.toObject(), windows);
+    }
+}
 
-QStringList outputsShowing(const QString& title) {
+QJsonObject tree() {
     QProcess swaymsg;
     swaymsg.start(QStringLiteral("swaymsg"),
                   {QStringLiteral("-t"), QStringLiteral("get_tree"), QStringLiteral("-r")});
     if (!finish(swaymsg, 10000))
         return {};
+    return QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object();
+}
+
+QList<QJsonObject> windows() {
+    QList<QJsonObject> list;
+    collectWindows(tree(), list);
+    return list;
+}
+
+} // namespace
+
+QStringList outputsShowing(const QString& title) {
     QStringList outputs;
-    collectShown(QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object(), QString(),
-                 title, outputs);
+    collectShown(tree(), QString(), title, outputs);
     outputs.sort();
     return outputs;
+}
+
+bool allFullScreen(const QString& title) {
+    int count = 0;
+    for (const QJsonObject& window : windows()) {
+        if (window.value(QStringLiteral("name")).toString() != title)
+            continue;
+        ++count;
+        if (window.value(QStringLiteral("fullscreen_mode")).toInt() != 1)
+            return false;
+    }
+    return count > 0;
+}
+
+QString focusedWindow() {
+    for (const QJsonObject& window : windows()) {
+        if (window.value(QStringLiteral("focused")).toBool())
+            return QString::number(window.value(QStringLiteral("id")).toInteger()) + u' ' +
+                   window.value(QStringLiteral("name")).toString();
+    }
+    return QString();
 }
 
 bool outputShows(const QString& outputName, QPoint devicePixel, QRgb colour) {

@@ -46,6 +46,10 @@ QImage regionPicture(const QRect& logical);
 // The outputs on which the compositor shows a window of this title, sorted: it is
 // placed there and gets that output's input.
 QStringList outputsShowing(const QString& title);
+// Whether every window of this title is full screen on its output, and there is one.
+bool allFullScreen(const QString& title);
+// The window that has the keyboard focus, as "id title"; empty when none has.
+QString focusedWindow();
 // Whether that picture has colour at devicePixel: a window is on its output.
 bool outputShows(const QString& outputName, QPoint devicePixel, QRgb colour);
 

@@ -2,6 +2,7 @@
 #include "LayerBannerSurface.h"
 
 #include "common/Log.h"
+#include "platform/wayland/LayerSurface.h"
 #include "platform/wayland/ShmBuffer.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "protocols/wlr-layer-shell-unstable-v1.h"
@@ -13,25 +14,6 @@
 
 namespace platform::wayland {
 
-namespace {
-
-const zwlr_layer_surface_v1_listener layerListener = {
-    [](void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t, uint32_t) {
-        static_cast<LayerBannerSurface*>(data)->configured(serial);
-    },
-    [](void* data, zwlr_layer_surface_v1*) { static_cast<LayerBannerSurface*>(data)->closed(); },
-};
-
-wl_output* outputNamed(const WaylandConnection& connection, const QString& name) {
-    for (const WaylandConnection::Output& output : connection.outputs()) {
-        if (output.name == name)
-            return output.output;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 LayerBannerSurface::LayerBannerSurface(std::shared_ptr<WaylandConnection> connection)
     : connection(std::move(connection)) {}
 
@@ -42,8 +24,8 @@ LayerBannerSurface::~LayerBannerSurface() {
 bool LayerBannerSurface::show(const QScreen& screen, const QImage& image, int bottomMargin,
                               const QString& /*words: the image says them*/) {
     hide();
-    wl_output* output = outputNamed(*connection, screen.name());
-    if (!output || !connection->layerShell() || !connection->compositor() || image.isNull())
+    wl_output* output = connection->output(screen.name());
+    if (!output || image.isNull())
         return false;
     scale = std::max(1, int(std::ceil(screen.devicePixelRatio())));
     const QSize logical = (QSizeF(image.size()) / image.devicePixelRatio()).toSize();
@@ -58,57 +40,35 @@ bool LayerBannerSurface::show(const QScreen& screen, const QImage& image, int bo
     painter.drawImage(QRect(QPoint(), pixels.size()), image);
     painter.end();
 
-    surface = wl_compositor_create_surface(connection->compositor());
-    // An empty input region: clicks go to whatever lies under the banner.
-    wl_region* nothing = wl_compositor_create_region(connection->compositor());
-    wl_surface_set_input_region(surface, nothing);
-    wl_region_destroy(nothing);
+    LayerSurface::Placement placement;
+    placement.layer = ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY;
+    placement.anchor = ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM;
+    placement.size = logical;
+    placement.margins = QMargins(0, 0, 0, bottomMargin);
+    placement.keyboard = ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE;
+    placement.takesPointer = false;
+    LayerSurface::Listener listener;
+    listener.configured = [this](QSize) { configured(); };
+    // It shows nothing from then on; the surface goes with the next show or hide.
+    listener.closed = [] { qCInfo(Log::banner, "the compositor closed the banner surface"); };
     layer =
-        zwlr_layer_shell_v1_get_layer_surface(connection->layerShell(), surface, output,
-                                              ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "lettrix-banner");
-    zwlr_layer_surface_v1_add_listener(layer, &layerListener, this);
-    zwlr_layer_surface_v1_set_size(layer, uint32_t(logical.width()), uint32_t(logical.height()));
-    zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM);
-    zwlr_layer_surface_v1_set_margin(layer, 0, 0, bottomMargin, 0);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(
-        layer, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
-    // The first commit, without a picture, asks the compositor for its configure.
-    wl_surface_commit(surface);
-    connection->flush();
-    return true;
+        LayerSurface::create(*connection, output, "lettrix-banner", placement, std::move(listener));
+    if (!layer)
+        buffer.reset();
+    return layer != nullptr;
 }
 
-void LayerBannerSurface::configured(std::uint32_t serial) {
-    zwlr_layer_surface_v1_ack_configure(layer, serial);
-    if (!isConfigured) {
-        isConfigured = true;
-        attach();
-    }
-    connection->flush();
-}
-
-void LayerBannerSurface::attach() {
-    wl_surface_set_buffer_scale(surface, scale);
-    wl_surface_attach(surface, buffer->buffer(), 0, 0);
-    wl_surface_damage(surface, 0, 0, INT32_MAX, INT32_MAX);
-    wl_surface_commit(surface);
-}
-
-void LayerBannerSurface::closed() {
-    qCInfo(Log::banner, "the compositor closed the banner surface");
-    hide();
+void LayerBannerSurface::configured() {
+    if (shown)
+        return;
+    shown = true;
+    layer->present(*buffer, scale, QRegion(QRect(QPoint(), buffer->view().size())));
 }
 
 void LayerBannerSurface::hide() {
-    if (layer)
-        zwlr_layer_surface_v1_destroy(layer);
-    if (surface)
-        wl_surface_destroy(surface);
-    layer = nullptr;
-    surface = nullptr;
+    layer.reset();
     buffer.reset();
-    isConfigured = false;
-    connection->flush();
+    shown = false;
 }
 
 } // namespace platform::wayland

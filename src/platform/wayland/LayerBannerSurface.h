@@ -3,14 +3,11 @@
 
 #include "platform/BannerSurface.h"
 
-#include <cstdint>
 #include <memory>
-
-struct wl_surface;
-struct zwlr_layer_surface_v1;
 
 namespace platform::wayland {
 
+class LayerSurface;
 class ShmBuffer;
 class WaylandConnection;
 
@@ -26,19 +23,14 @@ public:
               const QString& words) override;
     void hide() override;
 
-    // For the protocol listener.
-    void configured(std::uint32_t serial);
-    void closed();
-
 private:
-    void attach();
+    void configured();
 
     std::shared_ptr<WaylandConnection> connection;
-    wl_surface* surface = nullptr;
-    zwlr_layer_surface_v1* layer = nullptr;
+    std::unique_ptr<LayerSurface> layer;
     std::unique_ptr<ShmBuffer> buffer;
     int scale = 1;
-    bool isConfigured = false;
+    bool shown = false;
 };
 
 } // namespace platform::wayland

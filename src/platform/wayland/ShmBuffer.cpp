@@ -24,6 +24,10 @@ QImage::Format qtFormat(std::uint32_t format) {
     }
 }
 
+const wl_buffer_listener bufferListener = {
+    [](void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->released(); },
+};
+
 } // namespace
 
 std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, QSize size, int stride,
@@ -53,6 +57,7 @@ std::unique_ptr<ShmBuffer> ShmBuffer::create(wl_shm* shm, QSize size, int stride
     b->handle = wl_shm_pool_create_buffer(pool, 0, size.width(), size.height(), stride, format);
     wl_shm_pool_destroy(pool);
     close(fd);
+    wl_buffer_add_listener(b->handle, &bufferListener, b.get());
     return b;
 }
 

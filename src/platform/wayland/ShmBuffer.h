@@ -22,6 +22,12 @@ public:
     ShmBuffer& operator=(const ShmBuffer&) = delete;
 
     wl_buffer* buffer() const { return handle; }
+    // Whether the compositor may still read the buffer: from attached() until it says it
+    // let go of it. Drawing into it meanwhile could show half a picture.
+    bool busy() const { return isBusy; }
+    void attached() { isBusy = true; }
+    // For the protocol listener.
+    void released() { isBusy = false; }
     // The pixels in place, in the buffer's format when Qt knows it; for reading right
     // away and painting into, not for keeping.
     QImage view() const;
@@ -37,6 +43,7 @@ private:
     QSize size;
     int stride = 0;
     std::uint32_t format = 0;
+    bool isBusy = false;
 };
 
 } // namespace platform::wayland

@@ -2,6 +2,7 @@
 #include "WaylandConnection.h"
 
 #include "common/Log.h"
+#include "platform/wayland/WaylandSeat.h"
 #include "protocols/wlr-layer-shell-unstable-v1.h"
 #include "protocols/wlr-screencopy-unstable-v1.h"
 
@@ -65,6 +66,7 @@ WaylandConnection::WaylandConnection(wl_display* display) : connection(display) 
 
 WaylandConnection::~WaylandConnection() {
     notifier.reset();
+    seatInput.reset();
     for (const Output& output : outputList)
         wl_output_release(output.output);
     if (screencopyManager)
@@ -93,6 +95,9 @@ void WaylandConnection::globalAdded(wl_registry* from, std::uint32_t name, const
             bind(&zwlr_screencopy_manager_v1_interface, 3));
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0 && version >= 3) {
         layers = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 4));
+    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && version >= 5 && !seatInput) {
+        seatInput =
+            std::make_unique<WaylandSeat>(static_cast<wl_seat*>(bind(&wl_seat_interface, 5)));
     } else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 3) {
         // Names came with version 4; without them outputs are matched by their order.
         auto* output = static_cast<wl_output*>(bind(&wl_output_interface, 4));
@@ -108,6 +113,14 @@ void WaylandConnection::globalRemoved(std::uint32_t name) {
         return;
     wl_output_release(gone->output);
     outputList.erase(gone);
+}
+
+wl_output* WaylandConnection::output(const QString& name) const {
+    for (const Output& o : outputList) {
+        if (o.name == name)
+            return o.output;
+    }
+    return nullptr;
 }
 
 void WaylandConnection::outputNamed(wl_output* output, const char* name) {
@@ -132,6 +145,11 @@ bool WaylandConnection::flush() {
     // Events the flush's own reading left queued would otherwise wait for more input.
     wl_display_dispatch_pending(connection);
     return wl_display_flush(connection) >= 0 || errno == EAGAIN;
+}
+
+void WaylandConnection::send() {
+    if (!broken())
+        wl_display_flush(connection);
 }
 
 bool WaylandConnection::broken() const {

@@ -11,12 +11,15 @@ struct wl_compositor;
 struct wl_display;
 struct wl_output;
 struct wl_registry;
+struct wl_seat;
 struct wl_shm;
 struct zwlr_layer_shell_v1;
 struct zwlr_screencopy_manager_v1;
 class QSocketNotifier;
 
 namespace platform::wayland {
+
+class WaylandSeat;
 
 // The process's own connection to the compositor, beside the toolkit's: Qt offers no
 // way to reach the protocols Lettrix needs beyond its own (screen copying, layer
@@ -41,9 +44,17 @@ public:
     zwlr_screencopy_manager_v1* screencopy() const { return screencopyManager; }
     zwlr_layer_shell_v1* layerShell() const { return layers; }
     const std::vector<Output>& outputs() const { return outputList; }
+    // The output of that name (as Qt names its screen); null when there is none.
+    wl_output* output(const QString& name) const;
+    // The input this connection's own surfaces receive; null without a seat.
+    WaylandSeat* seat() const { return seatInput.get(); }
 
-    // Sends what was asked so far; false once the connection has broken.
+    // Sends what was asked so far, and handles events read meanwhile; false once the
+    // connection has broken.
     bool flush();
+    // Only sends: for use inside event handlers, whose objects the handling of further
+    // events may take down.
+    void send();
     bool broken() const;
 
     // For the protocol listeners.
@@ -63,6 +74,7 @@ private:
     zwlr_screencopy_manager_v1* screencopyManager = nullptr;
     zwlr_layer_shell_v1* layers = nullptr;
     std::vector<Output> outputList;
+    std::unique_ptr<WaylandSeat> seatInput;
     std::unique_ptr<QSocketNotifier> notifier;
 };
 

@@ -53,11 +53,14 @@ bool WaylandHotkeyService::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->isAutoRepeat())
         return false;
-    const std::optional<std::uint32_t> position =
-        KeyPositions::positionForXKeycode(key->nativeScanCode());
+    return keyPressed(key->nativeScanCode(), key->modifiers());
+}
+
+bool WaylandHotkeyService::keyPressed(std::uint32_t keycode, Qt::KeyboardModifiers modifiers) {
+    const std::optional<std::uint32_t> position = KeyPositions::positionForXKeycode(keycode);
     if (!position)
         return false;
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & counted;
+    modifiers &= counted;
     for (const Registration& r : registrations) {
         if (r.keyCode != *position || r.modifiers != modifiers)
             continue;

@@ -26,6 +26,11 @@ public:
     bool grabKeyboard(WId window) override;
     void releaseKeyboard() override {}
 
+    // A key pressed in a Lettrix surface that Qt does not see (a layer surface of the
+    // process's own connection): its XKB keycode and the modifiers held. True when it
+    // was a registered key.
+    bool keyPressed(std::uint32_t keycode, Qt::KeyboardModifiers modifiers);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

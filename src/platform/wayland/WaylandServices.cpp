@@ -4,14 +4,18 @@
 #include "platform/portal/NotificationBannerSurface.h"
 #include "platform/portal/PortalServices.h"
 #include "platform/wayland/LayerBannerSurface.h"
+#include "platform/wayland/LayerOverlays.h"
 #include "platform/wayland/PointerCursorService.h"
 #include "platform/wayland/ScreencopyFreezer.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandHotkeyService.h"
+#include "platform/wayland/WaylandSeat.h"
 #include "platform/x11/AutostartLoginItemService.h"
 #include "platform/x11/FileLockSingleInstance.h"
 #include "platform/x11/GrantedPermissionService.h"
 #include "platform/x11/ProcessRelauncher.h"
+
+#include <QPointer>
 
 namespace platform {
 
@@ -20,8 +24,10 @@ PlatformServices makeWaylandServices() {
     services.singleInstance = std::make_unique<x11::FileLockSingleInstance>();
     // The capture shortcut through the desktop (its shortcuts portal, or its own key
     // bindings running `lettrix --capture`); keys of Lettrix's own windows in the window.
-    PortalServices portal = PortalServices::make(QDBusConnection::sessionBus(),
-                                                 std::make_unique<wayland::WaylandHotkeyService>());
+    auto inWindow = std::make_unique<wayland::WaylandHotkeyService>();
+    wayland::WaylandHotkeyService* windowKeys = inWindow.get();
+    PortalServices portal =
+        PortalServices::make(QDBusConnection::sessionBus(), std::move(inWindow));
     services.hotkeys = std::move(portal.hotkeys);
     services.desktopShortcut = std::move(portal.desktopShortcut);
     std::shared_ptr<wayland::WaylandConnection> connection = wayland::WaylandConnection::open();
@@ -38,6 +44,21 @@ PlatformServices makeWaylandServices() {
         services.bannerSurface = std::make_unique<wayland::LayerBannerSurface>(connection);
     else
         services.bannerSurface = NotificationBannerSurface::make();
+    // Overlays above every window and panel, kept out of the window list, where the
+    // compositor has layers; full-screen windows elsewhere (GNOME), which a compositor
+    // may treat as any other window.
+    if (connection && connection->layerShell() && connection->seat()) {
+        wayland::WaylandSeat* seat = connection->seat();
+        // The keys reach the same registrations as keys in Lettrix's windows. The
+        // connection may outlive the hot-key service as the services are taken down.
+        seat->setKeyHandler(
+            [windowKeys = QPointer(windowKeys)](std::uint32_t keycode, Qt::KeyboardModifiers held) {
+                if (windowKeys)
+                    windowKeys->keyPressed(keycode, held);
+            });
+        services.overlayLayers = std::make_unique<wayland::LayerOverlays>(connection);
+        services.pointerPosition = [connection] { return connection->seat()->lastPointer(); };
+    }
     services.cursor = std::make_unique<wayland::PointerCursorService>();
     // mutter and kwin take the clipboard only from the focused client; wlroots desktops,
     // the ones that offer screencopy, take it with the serial of the drag's release.
