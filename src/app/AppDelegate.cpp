@@ -362,7 +362,7 @@ std::optional<QImage> AppDelegate::captureScreenRegion(const QRectF& rect) {
 
 void AppDelegate::report(const std::optional<QString>& text) {
     const bool found = text && !text->isEmpty();
-    if (found) {
+    if (found && (!services.clipboard || !services.clipboard->setText(*text))) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
         clipboard->setText(*text);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/BannerSurface.h"
+#include "platform/Clipboard.h"
 #include "platform/CursorService.h"
 #include "platform/DesktopShortcut.h"
 #include "platform/HotkeyService.h"
@@ -51,6 +52,9 @@ struct PlatformServices {
     // Where the pointer was last seen, in virtual-desktop coordinates, where the toolkit
     // cannot know it (it was over surfaces Qt does not own); empty or none: ask Qt.
     std::function<std::optional<QPoint>()> pointerPosition;
+    // Set only where the captured text cannot go through Qt's clipboard (Wayland with
+    // overlays in layers).
+    std::unique_ptr<Clipboard> clipboard;
 };
 
 } // namespace platform

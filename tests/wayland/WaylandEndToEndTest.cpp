@@ -204,11 +204,11 @@ private slots:
 
         QVERIFY(capture());
         // Both outputs veiled: the overlays show the frozen screen under the veil, each on
-        // its own output, where sway moves a window after first showing it elsewhere.
+        // its own output, as layer surfaces rather than windows in sway's tree.
         QVERIFY(waitUntil(
             [] {
-                return WaylandSession::outputsShowing(QStringLiteral("Lettrix selection")) ==
-                           QStringList{firstOutput, scaledOutput} &&
+                return WaylandSession::outputsShowing(QStringLiteral("Lettrix selection"))
+                           .isEmpty() &&
                        veiled(firstOutput) && veiled(scaledOutput);
             },
             30000));

@@ -75,6 +75,8 @@ WaylandConnection::~WaylandConnection() {
         zwlr_layer_shell_v1_destroy(layers);
     if (sharedMemory)
         wl_shm_destroy(sharedMemory);
+    if (dataDeviceManager)
+        wl_data_device_manager_destroy(dataDeviceManager);
     if (surfaces)
         wl_compositor_destroy(surfaces);
     wl_registry_destroy(registry);
@@ -88,6 +90,9 @@ void WaylandConnection::globalAdded(wl_registry* from, std::uint32_t name, const
     };
     if (std::strcmp(interface, wl_shm_interface.name) == 0) {
         sharedMemory = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
+    } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0 && version >= 3) {
+        dataDeviceManager =
+            static_cast<wl_data_device_manager*>(bind(&wl_data_device_manager_interface, 3));
     } else if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
         surfaces = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
     } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0) {

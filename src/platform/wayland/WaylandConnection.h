@@ -8,6 +8,7 @@
 #include <vector>
 
 struct wl_compositor;
+struct wl_data_device_manager;
 struct wl_display;
 struct wl_output;
 struct wl_registry;
@@ -40,6 +41,7 @@ public:
     wl_display* display() const { return connection; }
     wl_shm* shm() const { return sharedMemory; }
     wl_compositor* compositor() const { return surfaces; }
+    wl_data_device_manager* dataDevices() const { return dataDeviceManager; }
     // Null where the compositor does not offer them.
     zwlr_screencopy_manager_v1* screencopy() const { return screencopyManager; }
     zwlr_layer_shell_v1* layerShell() const { return layers; }
@@ -71,6 +73,7 @@ private:
     wl_registry* registry = nullptr;
     wl_shm* sharedMemory = nullptr;
     wl_compositor* surfaces = nullptr;
+    wl_data_device_manager* dataDeviceManager = nullptr;
     zwlr_screencopy_manager_v1* screencopyManager = nullptr;
     zwlr_layer_shell_v1* layers = nullptr;
     std::vector<Output> outputList;

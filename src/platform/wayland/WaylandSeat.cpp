@@ -36,8 +36,8 @@ const wl_pointer_listener pointerListener = {
     [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) {
         seatOf(data)->pointerMoved(point(x, y));
     },
-    [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
-        seatOf(data)->pointerButton(button, state == WL_POINTER_BUTTON_STATE_PRESSED);
+    [](void* data, wl_pointer*, uint32_t serial, uint32_t, uint32_t button, uint32_t state) {
+        seatOf(data)->pointerButton(serial, button, state == WL_POINTER_BUTTON_STATE_PRESSED);
     },
     [](void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {},
     [](void*, wl_pointer*) {},
@@ -55,8 +55,8 @@ const wl_keyboard_listener keyboardListener = {
     },
     [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {},
     [](void*, wl_keyboard*, uint32_t, wl_surface*) {},
-    [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-        seatOf(data)->key(key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
+    [](void* data, wl_keyboard*, uint32_t serial, uint32_t, uint32_t key, uint32_t state) {
+        seatOf(data)->key(serial, key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
     },
     [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
        uint32_t group) { seatOf(data)->modifierState(depressed, latched, locked, group); },
@@ -153,7 +153,8 @@ void WaylandSeat::pointerMoved(QPointF at) {
     }
 }
 
-void WaylandSeat::pointerButton(std::uint32_t button, bool pressed) {
+void WaylandSeat::pointerButton(std::uint32_t eventSerial, std::uint32_t button, bool pressed) {
+    serial = eventSerial;
     const std::optional<Qt::MouseButton> which = qtButton(button);
     if (!which)
         return;
@@ -199,7 +200,8 @@ void WaylandSeat::modifierState(std::uint32_t depressed, std::uint32_t latched,
     held.setFlag(Qt::MetaModifier, active(XKB_MOD_NAME_LOGO));
 }
 
-void WaylandSeat::key(std::uint32_t key, bool pressed) {
+void WaylandSeat::key(std::uint32_t eventSerial, std::uint32_t key, bool pressed) {
+    serial = eventSerial;
     if (pressed && keyHandler)
         keyHandler(key + 8, held);
 }

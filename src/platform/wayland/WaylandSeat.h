@@ -45,6 +45,11 @@ public:
     WaylandSeat(const WaylandSeat&) = delete;
     WaylandSeat& operator=(const WaylandSeat&) = delete;
 
+    wl_seat* handle() const { return seat; }
+    // The serial of the last input event this connection's surfaces received: what the
+    // compositor asks for before it hands over the clipboard.
+    std::optional<std::uint32_t> lastSerial() const { return serial; }
+
     void follow(wl_surface* surface, Client* client);
     void forget(wl_surface* surface);
     void setKeyHandler(KeyHandler handler) { keyHandler = std::move(handler); }
@@ -59,9 +64,9 @@ public:
     void pointerEntered(std::uint32_t serial, wl_surface* surface, QPointF at);
     void pointerLeft(wl_surface* surface);
     void pointerMoved(QPointF at);
-    void pointerButton(std::uint32_t button, bool pressed);
+    void pointerButton(std::uint32_t serial, std::uint32_t button, bool pressed);
     void keymap(int fd, std::uint32_t size);
-    void key(std::uint32_t key, bool pressed);
+    void key(std::uint32_t serial, std::uint32_t key, bool pressed);
     void modifierState(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                        std::uint32_t group);
 
@@ -83,6 +88,7 @@ private:
     Qt::MouseButtons buttons;
     Qt::KeyboardModifiers held;
     std::optional<QPoint> lastSeen;
+    std::optional<std::uint32_t> serial;
 };
 
 } // namespace platform::wayland

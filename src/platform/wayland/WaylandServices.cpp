@@ -7,6 +7,7 @@
 #include "platform/wayland/LayerOverlays.h"
 #include "platform/wayland/PointerCursorService.h"
 #include "platform/wayland/ScreencopyFreezer.h"
+#include "platform/wayland/WaylandClipboard.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandHotkeyService.h"
 #include "platform/wayland/WaylandSeat.h"
@@ -57,6 +58,8 @@ PlatformServices makeWaylandServices() {
                     windowKeys->keyPressed(keycode, held);
             });
         services.overlayLayers = std::make_unique<wayland::LayerOverlays>(connection);
+        // The overlays had the input, so the text goes to the clipboard the same way.
+        services.clipboard = wayland::WaylandClipboard::create(connection);
         services.pointerPosition = [connection] { return connection->seat()->lastPointer(); };
     }
     services.cursor = std::make_unique<wayland::PointerCursorService>();
