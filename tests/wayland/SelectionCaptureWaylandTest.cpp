@@ -95,12 +95,52 @@ class SelectionCaptureWaylandTest : public QObject {
     // is not yet on screen, and input goes to what is on screen.
     bool veiledEverywhere() {
         for (std::size_t i = 0; i < patterns.size(); ++i) {
-            const QImage shot = WaylandSession::outputPicture(bothOutputs()[int(i)]);
+            const QImage shot =
+                WaylandSession::outputPicture(QGuiApplication::screens()[int(i)]->name());
             const QPoint at(shot.width() / 2, 7);
             if (shot.isNull() || shot.pixel(at) == devicePattern(int(i), at.x(), at.y()).rgb())
                 return false;
         }
         return true;
+    }
+
+    // The outputs the banner shows on now: where a spot at the bottom centre, just above
+    // the gap the banner keeps, is not the pattern. Both spots are in one picture, so that
+    // the answer holds for one moment of the banner's short life.
+    QList<int> outputsWithBanner() {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        QList<QPoint> spots;
+        QRect region;
+        for (const QScreen* screen : screens) {
+            const QRect g = screen->geometry();
+            spots << QPoint(g.center().x(), g.bottom() + 1 - 70);
+            region |= QRect(spots.back(), QSize(1, 1));
+        }
+        const QImage shot = WaylandSession::regionPicture(region);
+        QList<int> shown;
+        if (shot.isNull())
+            return shown;
+        // The picture has the highest scale; a spot of a lower one is enlarged, and may
+        // blend with its neighbour, which differs from it by a step of the gradient.
+        const double pictureScale = double(shot.width()) / region.width();
+        for (int i = 0; i < int(screens.size()); ++i) {
+            const double scale = screens[i]->devicePixelRatio();
+            const QPoint device =
+                (QPointF(spots[i] - screens[i]->geometry().topLeft()) * scale).toPoint();
+            const QColor bare = devicePattern(i, device.x(), device.y());
+            const QColor got =
+                shot.pixelColor((QPointF(spots[i] - region.topLeft()) * pictureScale).toPoint());
+            if (std::abs(got.red() - bare.red()) > 24 ||
+                std::abs(got.green() - bare.green()) > 24 ||
+                std::abs(got.blue() - bare.blue()) > 24)
+                shown << i;
+        }
+        return shown;
+    }
+
+    static int outputIndexAt(QPointF point) {
+        QScreen* screen = QGuiApplication::screenAt(point.toPoint());
+        return int(QGuiApplication::screens().indexOf(screen));
     }
 
     // The overlays are layer surfaces, one per output, and not windows: sway lists
@@ -185,6 +225,8 @@ private slots:
 
         const QString focused = WaylandSession::focusedWindow();
         QVERIFY(!focused.isEmpty());
+        const int endOutput = outputIndexAt(to);
+        QVERIFY(endOutput >= 0);
         delegate.startCapture();
         QTRY_VERIFY(delegate.currentSelection());
         QVERIFY(onLayers(*delegate.currentSelection()));
@@ -192,6 +234,16 @@ private slots:
         QVERIFY(WaylandSession::drag(from, to));
         QTRY_COMPARE(engine->seen().size(), 1);
         QVERIFY(!delegate.currentSelection());
+        // The banner shows where the drag ended, and only there. It is up for 1.6 s and a
+        // picture takes a good part of that: each is looked at once, as it comes.
+        QList<int> withBanner;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                withBanner = outputsWithBanner();
+                return !withBanner.isEmpty();
+            },
+            5000));
+        QCOMPARE(withBanner, QList<int>{endOutput});
         QTRY_COMPARE(written.size(), 1);
         // The user's windows are as they were: the focused one keeps the keyboard, and a
         // full-screen one stays full screen.
@@ -215,7 +267,63 @@ private slots:
         QCOMPARE(got, expected);
     }
 
-    // Each way to cancel, driven by the virtual devices over the layer surfaces.
+    // While the button is held, each output shows the frozen screen at its device
+    // resolution: under the veil outside the selection, exactly as it was inside it.
+    void veilAndHoleInDevicePixels_data() {
+        QTest::addColumn<int>("output");
+        QTest::newRow("scale 1") << 0;
+        QTest::newRow("scale 2") << 1;
+    }
+    void veilAndHoleInDevicePixels() {
+        QFETCH(int, output);
+        AppDelegate delegate(platform::makeWaylandServices(), std::make_unique<FakeRecognizer>());
+        QVERIFY(delegate.start());
+        delegate.startCapture();
+        QTRY_VERIFY(delegate.currentSelection());
+        QVERIFY(onLayers(*delegate.currentSelection()));
+        QTRY_VERIFY(veiledEverywhere());
+
+        const QScreen* screen = QGuiApplication::screens()[output];
+        const QPointF origin = screen->geometry().topLeft();
+        const double scale = screen->devicePixelRatio();
+        // The hole from (100, 80) to (400, 300) of the output; the crosshair runs through
+        // the corner the pointer holds, the border and the size badge along the edges.
+        const QPointF from = origin + QPointF(100, 80);
+        const QPointF to = origin + QPointF(400, 300);
+        const QList<QPoint> inside{{150, 120}, {250, 150}, {200, 250}};
+        const QList<QPoint> outside{{50, 40}, {700, 100}, {600, 450}, {250, 400}};
+        const auto shows = [&](const QImage& shot) {
+            if (shot.isNull())
+                return false;
+            for (const QPoint& p : inside) {
+                const QPoint d = (QPointF(p) * scale).toPoint();
+                if (shot.pixel(d) != devicePattern(output, d.x(), d.y()).rgb())
+                    return false;
+            }
+            for (const QPoint& p : outside) {
+                const QPoint d = (QPointF(p) * scale).toPoint();
+                const QColor bare = devicePattern(output, d.x(), d.y());
+                const QColor got = shot.pixelColor(d);
+                const auto veiled = [](int c) { return c * 184 / 255; };
+                if (std::abs(got.red() - veiled(bare.red())) > 2 ||
+                    std::abs(got.green() - veiled(bare.green())) > 2 ||
+                    std::abs(got.blue() - veiled(bare.blue())) > 2)
+                    return false;
+            }
+            return true;
+        };
+        // Pictures take a while each: the wait counts real time, not its own steps.
+        const auto showsSoon = [&] {
+            return QTest::qWaitFor(
+                [&] { return shows(WaylandSession::outputPictureAsDrawn(screen->name())); }, 20000);
+        };
+        QVERIFY(WaylandSession::pointerWhile({"move", QString::number(from.x()),
+                                              QString::number(from.y()), "down", "left", "move",
+                                              QString::number(to.x()), QString::number(to.y())},
+                                             showsSoon, {"up", "left"}));
+        QTRY_VERIFY(!delegate.currentSelection());
+    }
+
     void cancels_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("Escape") << QStringLiteral("escape");

@@ -111,6 +111,30 @@ bool pointer(const QStringList& actions) {
     return run(QStringLiteral(VIRTUAL_POINTER_BINARY), arguments + actions);
 }
 
+bool pointerWhile(const QStringList& before, const std::function<bool()>& meanwhile,
+                  const QStringList& after) {
+    if (!holdDevices())
+        return false;
+    const QRect box = layout();
+    QProcess device;
+    device.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    device.start(QStringLiteral(VIRTUAL_POINTER_BINARY),
+                 QStringList{QStringLiteral("--extent"), QString::number(box.right() + 1),
+                             QString::number(box.bottom() + 1)} +
+                     before + QStringList{QStringLiteral("wait")} + after);
+    // Serving this process's windows meanwhile, as finish() does.
+    const bool waiting = QTest::qWaitFor(
+        [&] { return device.state() == QProcess::NotRunning || device.canReadLine(); }, 30000);
+    const bool held = waiting && device.state() == QProcess::Running && meanwhile();
+    device.write("\n");
+    device.closeWriteChannel();
+    if (!finish(device)) {
+        qWarning("the virtual pointer failed");
+        return false;
+    }
+    return held;
+}
+
 bool drag(QPointF from, QPointF to) {
     return pointer({QStringLiteral("drag"), number(from.x()), number(from.y()), number(to.x()),
                     number(to.y())});
@@ -155,6 +179,10 @@ QImage grimPicture(const QStringList& where) {
 QImage outputPicture(const QString& outputName) {
     if (!repaint(outputName))
         return QImage();
+    return grimPicture({QStringLiteral("-o"), outputName});
+}
+
+QImage outputPictureAsDrawn(const QString& outputName) {
     return grimPicture({QStringLiteral("-o"), outputName});
 }
 

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QStringList>
+#include <functional>
 
 // The headless session the test runs in (scripts/with-sway) and the input devices of
 // its own that tests drive it with.
@@ -25,6 +26,11 @@ bool holdDevices();
 // warning, when it fails.
 bool pointer(const QStringList& actions);
 bool drag(QPointF from, QPointF to);
+// Runs the virtual pointer with the actions before, then meanwhile while its device stays
+// as they left it (a button held), then the actions after with the same device; false
+// when a step fails or meanwhile answers false.
+bool pointerWhile(const QStringList& before, const std::function<bool()>& meanwhile,
+                  const QStringList& after);
 bool click(QPointF at, bool right = false);
 
 // Presses each combo ("Escape", "shift+super+9") on the virtual keyboard.
@@ -39,6 +45,9 @@ bool repaint(const QString& outputName);
 // What an output shows now, at its device resolution (repainted first), taken by a program outside
 // this one; null when that fails.
 QImage outputPicture(const QString& outputName);
+// The same without the repaint, which has sway take the pointer off the surfaces and put
+// it back: a button held over them is then lost, its release never delivered.
+QImage outputPictureAsDrawn(const QString& outputName);
 // What the layout shows now in `logical` (logical pixels), at the highest device
 // resolution of the outputs it covers (each repainted first); null when that fails. Far
 // quicker than a whole output for a test that polls a small spot.

@@ -2,7 +2,10 @@
 // Moves and clicks a pointer of its own in a wlroots session, for tests.
 //   virtual-pointer [--extent W H] ACTION...
 // Actions: move X Y | down [left|right] | up [left|right] | click [left|right]
-//          | drag X1 Y1 X2 Y2 | hold
+//          | drag X1 Y1 X2 Y2 | wait | hold
+// wait says "waiting" and goes on with the next action once a line (or the end) comes on
+// standard input: the caller looks at what the actions so far did, a button held by this
+// device, whose release sway 1.7 does not take from another device.
 // hold keeps the device until the program is ended: a seat without a pointer has none to
 // offer its clients, and one that appears only as events begin loses the first events
 // to clients still asking for it.
@@ -126,6 +129,11 @@ int main(int argc, char** argv) {
             for (int s = 1; s <= steps; ++s)
                 moveTo(x1 + (x2 - x1) * s / steps, y1 + (y2 - y1) * s / steps);
             button(BTN_LEFT, 0);
+        } else if (strcmp(a, "wait") == 0) {
+            printf("waiting\n");
+            fflush(stdout);
+            char line[64];
+            (void)!fgets(line, sizeof line, stdin);
         } else if (strcmp(a, "hold") == 0) {
             printf("ready\n");
             fflush(stdout);
