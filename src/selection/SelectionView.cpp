@@ -125,7 +125,8 @@ void SelectionView::settle() {
     startPoint.reset();
     currentRect.reset();
     cursorPosition.reset();
-    update();
+    // Through contentChanged too: a view shown in a layer is repainted only on that.
+    invalidate(rect());
 }
 
 void SelectionView::resizeEvent(QResizeEvent* event) {

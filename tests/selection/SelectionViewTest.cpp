@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -238,6 +239,27 @@ private slots:
         QVERIFY(near(image.pixelColor(badge.left() + 2, badge.center().y()),
                      QColor::fromRgbF(veil.redF() * 0.45, veil.redF() * 0.45, veil.redF() * 0.45),
                      4));
+    }
+
+    // Settled, kept up for the clipboard, the view shows the desktop bare, tells a layer
+    // (which repaints only what contentChanged names) to repaint all of it, and takes no
+    // more input.
+    void settledViewShowsTheDesktopBare() {
+        setDimBackground(true);
+        Fixture f;
+        QTest::mousePress(f.view.get(), Qt::LeftButton, {}, QPoint(100, 100));
+        QTest::mouseMove(f.view.get(), QPoint(400, 300));
+        QSignalSpy changed(f.view.get(), &SelectionView::contentChanged);
+        f.view->settle();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed[0][0].value<QRegion>(), QRegion(QRect(QPoint(), displaySize)));
+        const QImage image = f.picture();
+        for (const QPoint p : {QPoint(50, 50), QPoint(250, 150), QPoint(400, 300)})
+            QVERIFY(near(image.pixelColor(p), Qt::white));
+        QTest::mousePress(f.view.get(), Qt::RightButton, {}, QPoint(500, 500));
+        QTest::mousePress(f.view.get(), Qt::LeftButton, {}, QPoint(500, 500));
+        QTest::mouseRelease(f.view.get(), Qt::LeftButton, {}, QPoint(600, 600));
+        QVERIFY(f.reports.isEmpty());
     }
 
     // Where windows are translucent nothing but the veil covers the desktop.
