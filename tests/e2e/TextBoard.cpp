@@ -2,9 +2,11 @@
 // lettrix-textboard: shows known text on screen for the end-to-end tests.
 //   lettrix-textboard --panel X,Y,W,H,light|dark,PX 'line one|line two' [--panel ...]
 // Each panel is a borderless window at exactly that place (root-window pixels)
-// with its lines in DejaVu Sans. Prints "ready" once every panel has been painted.
+// with its lines in DejaVu Sans. Prints "ready" once every panel has been painted, then
+// "key TEXT" for each key typed into it, so that a test sees where typing goes.
 #include <QApplication>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -52,6 +54,13 @@ protected:
             painted();
             painted = nullptr;
         }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->text().isEmpty())
+            return;
+        std::printf("key %s\n", qPrintable(event->text()));
+        std::fflush(stdout);
     }
 
 private:

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
+# The whole road on KDE Plasma, run inside scripts/with-kde: a window of known text,
+# `lettrix --capture`, a drag, and the clipboard read back by another client; typing
+# afterwards still goes to the text window; Escape leaves the clipboard as it was. KWin
+# hands the clipboard only to the client that has the keyboard focus, and the screen is
+# read through KDE's Screenshot portal.
+#   clipboard.sh BUILD_DIR FAKE_INPUT
+set -euo pipefail
+build=$1
+fake_input=$2
+work=$(mktemp -d)
+fail() {
+  echo "FAIL: $*" >&2
+  echo "the clipboard holds: $(timeout 5 wl-paste -n 2>&1)" >&2
+  [[ -f $work/lettrix.log ]] && tail -n 30 "$work/lettrix.log" >&2
+  exit 1
+}
+cleanup() { kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+# Until a condition holds, or fail after seconds.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "$what: not within $seconds s"
+    sleep 0.05
+  done
+}
+# The titles of the windows KWin manages that match a word (KWin's window search).
+window_titles() {
+  timeout 5 gdbus call --session --dest org.kde.KWin --object-path /WindowsRunner \
+    --method org.kde.krunner1.Match "$1" | grep -o "'0_{[^']*}', '[^']*'" | sed "s/.*, '//; s/'$//"
+}
+shown() { window_titles "$1" | grep -qxF "$1"; }
+overlay_shown() { shown "Lettrix selection"; }
+overlay_gone() { ! overlay_shown; }
+clipboard_is() { [[ $(timeout 5 wl-paste -n 2>/dev/null) == "$1" ]]; }
+
+"$build/tests/e2e/lettrix-textboard" \
+  --panel 0,0,1280,800,light,24 'Meeting notes, Tuesday|Ship the release on Friday.' >"$work/board" &
+wait_for 20 "the text window" grep -q ready "$work/board"
+
+coproc input { "$fake_input"; }
+read -r -t 20 line <&"${input[0]}" && [[ $line == ready ]] || fail "fake input: $line"
+send() {
+  local line
+  echo "$*" >&"${input[1]}"
+  read -r -t 10 line <&"${input[0]}" && [[ $line == ok ]] || fail "fake input: $* -> $line"
+}
+# Typing reaches the text window (it prints what it gets).
+typed_into_board() { grep -qxF "key $1" "$work/board"; }
+
+# The first start without a tray opens the settings window, a Lettrix window that
+# would hold the focus in the overlay's place: that start is done here.
+"$build/lettrix" 2>/dev/null &
+first=$!
+wait_for 30 "the first start's settings window" shown "Lettrix — Settings"
+"$build/lettrix" --quit
+wait "$first" || fail "the first start ended with $?"
+send to 640 400
+send press
+send release
+send key a
+wait_for 5 "typing into the text window" typed_into_board a
+
+# No Lettrix runs now: the command starts it, and it opens the selection.
+timeout 5 wl-copy "before"
+QT_LOGGING_RULES="lettrix.*=true" "$build/lettrix" --capture 2>"$work/lettrix.log" &
+wait_for 30 "the overlay" overlay_shown
+send to 10 20
+send press
+send to 200 80
+send to 420 120
+send release
+wait_for 30 "the text on the clipboard" clipboard_is $'Meeting notes, Tuesday\nShip the release on Friday.'
+wait_for 10 "the overlay to go" overlay_gone
+echo "selection copied"
+
+# While the banner shows, typing goes to the window the text was copied from: a paste
+# right after the capture lands there.
+send key b
+wait_for 5 "typing into the text window after the capture" typed_into_board b
+echo "focus kept"
+
+# Escape cancels: the clipboard keeps what it had.
+timeout 5 wl-copy "kept"
+"$build/lettrix" --capture
+wait_for 30 "the overlay" overlay_shown
+send to 100 100
+send key Escape
+wait_for 10 "the overlay to go" overlay_gone
+clipboard_is kept || fail "Escape changed the clipboard"
+echo "Escape cancelled"
+
+"$build/lettrix" --quit
+echo "ok"
