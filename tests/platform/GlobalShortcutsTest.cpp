@@ -131,6 +131,27 @@ private slots:
         QCOMPARE(calls[2], QStringLiteral("ListShortcuts ") + session);
     }
 
+    // Plasma 5.27 binds what comes with the session, and its BindShortcuts binds nothing
+    // new: it opens the desktop's shortcut settings, which must not happen at every start.
+    void desktopThatBindsWithTheSession() {
+        DBusMock portal(QStringLiteral("desktop_portal"), kPortal,
+                        {{"registry", false}, {"shortcuts", QVariantMap{{"atCreation", true}}}});
+        QVERIFY(portal.isRunning());
+        Shortcuts s;
+        const HotkeyService::Result capture =
+            s.registerAndSettle(platform::KeyPositions::Nine, kShiftSuper);
+        QCOMPARE(s.session->state(), State::Bound);
+        QCOMPARE(s.session->trigger(), QStringLiteral("SHIFT+LOGO+9"));
+        const QStringList calls = portal.callLog(kPortalPath);
+        QCOMPARE(calls.size(), 1);
+        QVERIFY2(calls[0].startsWith("CreateSession ") &&
+                     calls[0].endsWith(" session_handle_token=lettrix; capture "
+                                       "description=Capture Text preferred_trigger=SHIFT+LOGO+9"),
+                 qPrintable(calls[0]));
+        desktopDoes(QStringLiteral("Activate"), QStringLiteral("capture"));
+        QTRY_COMPARE(s.pressed, QList<HotkeyService::Ref>{capture.ref});
+    }
+
     void desktopPressesReachTheHandlers() {
         DBusMock portal(
             QStringLiteral("desktop_portal"), kPortal,

@@ -158,6 +158,14 @@ void GlobalShortcutsSession::readVersion() {
             });
 }
 
+// Lettrix's one shortcut, with the stored combination as the trigger it would like.
+QVariant GlobalShortcutsSession::requestedShortcuts() const {
+    QVariantMap properties{{QStringLiteral("description"), kDescription}};
+    if (!preferred.isEmpty())
+        properties.insert(QStringLiteral("preferred_trigger"), preferred);
+    return QVariant::fromValue(Shortcuts{{QString(kShortcutId), properties}});
+}
+
 void GlobalShortcutsSession::createSession() {
     auto* request = new PortalRequest(bus, attempt.get());
     connect(request, &PortalRequest::answered, this,
@@ -169,22 +177,24 @@ void GlobalShortcutsSession::createSession() {
                     return;
                 }
                 sessionPath = pathFrom(results.value(QStringLiteral("session_handle")));
-                bindShortcut();
+                // Plasma 5.27 binds the shortcuts that come with the session; its binding
+                // call binds nothing and opens the desktop's shortcut settings, which
+                // would then happen at every start.
+                if (takeTrigger(results.value(QStringLiteral("shortcuts"))))
+                    setState(State::Bound);
+                else
+                    bindShortcut();
             });
     connect(request, &PortalRequest::callFailed, this, [this, request](const QDBusError& error) {
         request->deleteLater();
         setState(meansAbsent(error) ? State::Absent : State::Refused, error.message());
     });
     request->start(portal::kGlobalShortcutsInterface, QStringLiteral("CreateSession"), {},
-                   {{QStringLiteral("session_handle_token"), QString(kSessionToken)}});
+                   {{QStringLiteral("session_handle_token"), QString(kSessionToken)},
+                    {QStringLiteral("shortcuts"), requestedShortcuts()}});
 }
 
 void GlobalShortcutsSession::bindShortcut() {
-    QVariantMap properties{{QStringLiteral("description"), kDescription}};
-    if (!preferred.isEmpty())
-        properties.insert(QStringLiteral("preferred_trigger"), preferred);
-    const Shortcuts shortcuts{{QString(kShortcutId), properties}};
-
     auto* request = new PortalRequest(bus, attempt.get());
     connect(request, &PortalRequest::answered, this,
             [this, request](uint response, const QVariantMap& results) {
@@ -206,10 +216,9 @@ void GlobalShortcutsSession::bindShortcut() {
         request->deleteLater();
         setState(State::Refused, error.message());
     });
-    request->start(portal::kGlobalShortcutsInterface, QStringLiteral("BindShortcuts"),
-                   {QVariant::fromValue(QDBusObjectPath(sessionPath)),
-                    QVariant::fromValue(shortcuts), QString()},
-                   {});
+    request->start(
+        portal::kGlobalShortcutsInterface, QStringLiteral("BindShortcuts"),
+        {QVariant::fromValue(QDBusObjectPath(sessionPath)), requestedShortcuts(), QString()}, {});
 }
 
 void GlobalShortcutsSession::listShortcuts() {

@@ -67,6 +67,7 @@ private:
     void portalGone();
     void portalBack();
     void readVersion();
+    QVariant requestedShortcuts() const;
     void createSession();
     void bindShortcut();
     void listShortcuts();

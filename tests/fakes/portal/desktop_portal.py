@@ -15,6 +15,8 @@ Parameters (all optional):
             trigger:  how the desktop describes every bound shortcut's trigger
                       (default: the preferred trigger it was given)
             bindNone: true to answer a binding with no shortcut bound
+            atCreation: true to bind the shortcuts given to CreateSession there, as
+                      Plasma 5.27 does (its BindShortcuts binds nothing new)
 '''
 
 import dbus
@@ -114,6 +116,13 @@ def shortcuts_offered(self, sender):
             name='org.freedesktop.DBus.Error.UnknownMethod')
 
 
+def bound(self, shortcuts):
+    return {str(name): {'description': props.get('description', ''),
+                        'trigger_description': self.shortcuts.get(
+                            'trigger', props.get('preferred_trigger', ''))}
+            for name, props in shortcuts}
+
+
 def shortcut_list(self, session):
     return dbus.Array([dbus.Struct((name, dbus.Dictionary(props, signature='sv')))
                        for name, props in self.sessions.get(session, {}).items()],
@@ -124,13 +133,18 @@ def shortcut_list(self, session):
                      sender_keyword='sender')
 def CreateSession(self, options, sender):
     shortcuts_offered(self, sender)
-    self.log_lines.append(f'CreateSession {describe(options)}')
+    given = ''.join(f'; {name} {describe(props)}' for name, props in options.get('shortcuts', []))
+    self.log_lines.append(
+        f'CreateSession {describe({k: v for k, v in options.items() if k != "shortcuts"})}{given}')
     path = sender_path('request', sender, options.get('handle_token', 'none'))
     code = int(self.shortcuts.get('create', 0))
     results = {}
     if code == 0:
         session = sender_path('session', sender, options.get('session_handle_token', 'none'))
         self.sessions[session] = {}
+        if self.shortcuts.get('atCreation') and 'shortcuts' in options:
+            self.sessions[session] = bound(self, options['shortcuts'])
+            results['shortcuts'] = shortcut_list(self, session)
         # A string, as real portals send it.
         results['session_handle'] = dbus.String(session)
     respond(self, path, code, results)
@@ -145,12 +159,8 @@ def BindShortcuts(self, session, shortcuts, parent_window, options, sender):
         self.log_lines.append(f'BindShortcuts {session} {name} {describe(props)}')
     path = sender_path('request', sender, options.get('handle_token', 'none'))
     code = int(self.shortcuts.get('bind', 0))
-    if code == 0 and not self.shortcuts.get('bindNone'):
-        self.sessions[str(session)] = {
-            str(name): {'description': props.get('description', ''),
-                        'trigger_description': self.shortcuts.get(
-                            'trigger', props.get('preferred_trigger', ''))}
-            for name, props in shortcuts}
+    if code == 0 and not self.shortcuts.get('bindNone') and not self.shortcuts.get('atCreation'):
+        self.sessions[str(session)] = bound(self, shortcuts)
     results = {'shortcuts': shortcut_list(self, str(session))} if code == 0 else {}
     respond(self, path, code, results)
     return dbus.ObjectPath(path)
