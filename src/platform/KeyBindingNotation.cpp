@@ -28,8 +28,9 @@ constexpr Words swayWords{{{Qt::MetaModifier, "Mod4"},
                            {Qt::ShiftModifier, "Shift"}}};
 
 QString written(const Words& words, const QString& separator, std::uint32_t keyCode,
-                Qt::KeyboardModifiers modifiers) {
-    const QString key = keySymbolName(keyCode);
+                Qt::KeyboardModifiers modifiers, QString key = {}) {
+    if (key.isEmpty())
+        key = keySymbolName(keyCode);
     if (key.isEmpty())
         return {};
     QStringList parts;
@@ -45,6 +46,16 @@ QString written(const Words& words, const QString& separator, std::uint32_t keyC
 
 QString portalTrigger(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) {
     return written(portalWords, QStringLiteral("+"), keyCode, modifiers);
+}
+
+QString plasmaTrigger(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::ShiftModifier) {
+        const QString shifted = shiftedSymbolName(keyCode);
+        if (!shifted.isEmpty() && shifted.compare(keySymbolName(keyCode), Qt::CaseInsensitive))
+            return written(portalWords, QStringLiteral("+"), keyCode,
+                           modifiers & ~Qt::ShiftModifier, shifted);
+    }
+    return portalTrigger(keyCode, modifiers);
 }
 
 QString gnomeAccelerator(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers) {

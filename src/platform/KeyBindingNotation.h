@@ -13,6 +13,12 @@ namespace platform::KeyBindingNotation {
 // The shortcuts portal's trigger: "CTRL+ALT+SHIFT+LOGO+9".
 QString portalTrigger(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers);
 
+// The trigger for KDE Plasma's shortcuts portal: the portal's, except that Shift with a
+// key it turns into another symbol is written as that symbol, "LOGO+parenleft" for
+// Shift+Super+9 on a US layout. KWin matches such a press by the symbol Shift made, so
+// a trigger kept as SHIFT+LOGO+9 is never pressed. Letters keep their SHIFT.
+QString plasmaTrigger(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers);
+
 // A GNOME accelerator: "<Control><Alt><Shift><Super>9".
 QString gnomeAccelerator(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers);
 

@@ -28,4 +28,10 @@ QString keySymbolName(std::uint32_t position) {
     return layout && evdev ? layout->keySymbolName(*evdev) : QString();
 }
 
+QString shiftedSymbolName(std::uint32_t position) {
+    const KeyboardLayout* layout = keyboardLayout();
+    const std::optional<std::uint32_t> evdev = KeyPositions::evdevFor(position);
+    return layout && evdev ? layout->shiftedSymbolName(*evdev) : QString();
+}
+
 } // namespace platform

@@ -20,6 +20,9 @@ public:
     // "Return", "minus"), the name desktops write key bindings with. Empty when the key
     // has no symbol.
     virtual QString keySymbolName(std::uint32_t evdev) const = 0;
+    // The XKB name of what the key gives with Shift in that same group ("parenleft" for
+    // 9 on a US layout, "A" for a). Empty when Shift gives it nothing of its own.
+    virtual QString shiftedSymbolName(std::uint32_t evdev) const = 0;
 };
 
 // The layout keys are named by: the one the desktop backend (or a test) installed, or
@@ -32,5 +35,6 @@ void setKeyboardLayout(std::shared_ptr<const KeyboardLayout> layout);
 // The XKB symbol name of the key at a key position (KeyPositions.h) in the layout keys
 // are named by; empty when there is none.
 QString keySymbolName(std::uint32_t position);
+QString shiftedSymbolName(std::uint32_t position);
 
 } // namespace platform

@@ -162,11 +162,19 @@ QString XkbKeymapLayout::keyText(std::uint32_t evdev) const {
 }
 
 QString XkbKeymapLayout::keySymbolName(std::uint32_t evdev) const {
+    return symbolName(evdev, 0);
+}
+
+QString XkbKeymapLayout::shiftedSymbolName(std::uint32_t evdev) const {
+    return symbolName(evdev, 1);
+}
+
+QString XkbKeymapLayout::symbolName(std::uint32_t evdev, unsigned level) const {
     const xkb_keycode_t key = keycodeFor(evdev);
     if (key == 0)
         return {};
     const xkb_keysym_t* syms = nullptr;
-    if (xkb_keymap_key_get_syms_by_level(keymap, key, groupFor(keymap, key, namingGroup), 0,
+    if (xkb_keymap_key_get_syms_by_level(keymap, key, groupFor(keymap, key, namingGroup), level,
                                          &syms) < 1)
         return {};
     char name[64];

@@ -29,6 +29,7 @@ public:
 
     QString keyText(std::uint32_t evdev) const override;
     QString keySymbolName(std::uint32_t evdev) const override;
+    QString shiftedSymbolName(std::uint32_t evdev) const override;
 
     // The layout group keys are named from (see KeyboardLayout::keyText).
     unsigned group() const { return namingGroup; }
@@ -36,6 +37,8 @@ public:
 private:
     // The key's keycode in this keymap, or 0 when the keymap has no such key.
     std::uint32_t keycodeFor(std::uint32_t evdev) const;
+    // The XKB name of the key's first symbol at a shift level of the naming group.
+    QString symbolName(std::uint32_t evdev, unsigned level) const;
 
     xkb_keymap* keymap;
     unsigned namingGroup = 0;

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # The whole road on KDE Plasma, run inside scripts/with-kde: a window of known text,
 # `lettrix --capture`, a drag, and the clipboard read back by another client; typing
-# afterwards still goes to the text window; Escape leaves the clipboard as it was. KWin
+# afterwards still goes to the text window; Escape leaves the clipboard as it was; the
+# capture shortcut pressed on the keyboard, through KDE's shortcuts portal. KWin
 # hands the clipboard only to the client that has the keyboard focus, and the screen is
 # read through KDE's Screenshot portal.
 #   clipboard.sh BUILD_DIR FAKE_INPUT
@@ -94,6 +95,21 @@ send key Escape
 wait_for 10 "the overlay to go" overlay_gone
 clipboard_is kept || fail "Escape changed the clipboard"
 echo "Escape cancelled"
+
+# The capture shortcut, bound through KDE's shortcuts portal when Lettrix started: the
+# default Shift+Super+9 pressed on the keyboard opens the selection.
+# KDE's portal draws the pointer into the picture it takes: it is kept off the text.
+timeout 5 wl-copy "before the shortcut"
+send to 640 400
+send key shift+super+9
+wait_for 30 "the overlay from the shortcut" overlay_shown
+send to 10 20
+send press
+send to 420 120
+send release
+wait_for 30 "the text on the clipboard after the shortcut" \
+  clipboard_is $'Meeting notes, Tuesday\nShip the release on Friday.'
+echo "shortcut captured"
 
 "$build/lettrix" --quit
 echo "ok"

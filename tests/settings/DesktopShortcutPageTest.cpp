@@ -254,7 +254,9 @@ private slots:
     void portalTriggerAndDialogFromThePage() {
         Page page(QStringLiteral("KDE"), portalWith(QVariantMap{{"version", 2}}));
         DesktopShortcutSection* section = page.section();
-        QTRY_COMPARE(section->triggerField()->text(), QStringLiteral("SHIFT+LOGO+9"));
+        // The mock describes the trigger as it was asked for, which on KDE names the
+        // symbol Shift makes of 9.
+        QTRY_COMPARE(section->triggerField()->text(), QStringLiteral("LOGO+parenleft"));
 
         QDBusMessage change = QDBusMessage::createMethodCall(kPortal, kPortalPath,
                                                              QStringLiteral("com.lx.lettrix.Test"),

@@ -43,6 +43,8 @@ PortalDesktopShortcut::Family PortalDesktopShortcut::familyOf(const QString& cur
     for (const QString& name : currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         if (name.compare(QLatin1String("GNOME"), Qt::CaseInsensitive) == 0)
             return Family::Gnome;
+        if (name.compare(QLatin1String("KDE"), Qt::CaseInsensitive) == 0)
+            return Family::Kde;
         if (name.compare(QLatin1String("sway"), Qt::CaseInsensitive) == 0)
             return Family::Sway;
     }

@@ -20,7 +20,7 @@ class PortalDesktopShortcut final : public DesktopShortcut {
     Q_OBJECT
 public:
     // The families of desktop whose settings are bound in their own way.
-    enum class Family { Gnome, Sway, Other };
+    enum class Family { Gnome, Kde, Sway, Other };
     // From XDG_CURRENT_DESKTOP, a colon-separated list of names.
     static Family familyOf(const QString& currentDesktop);
 

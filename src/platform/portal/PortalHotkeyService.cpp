@@ -14,8 +14,8 @@ constexpr Qt::KeyboardModifiers kShortcutModifiers{Qt::ShiftModifier | Qt::Contr
 } // namespace
 
 PortalHotkeyService::PortalHotkeyService(std::shared_ptr<GlobalShortcutsSession> session,
-                                         std::unique_ptr<HotkeyService> inWindow)
-    : session(std::move(session)), inWindow(std::move(inWindow)) {
+                                         std::unique_ptr<HotkeyService> inWindow, Notation notation)
+    : session(std::move(session)), inWindow(std::move(inWindow)), notation(notation) {
     activation = QObject::connect(this->session.get(), &GlobalShortcutsSession::activated, [this] {
         if (portalHotkey)
             dispatch(*portalHotkey);
@@ -53,7 +53,7 @@ HotkeyService::Result PortalHotkeyService::registerHotkey(std::uint32_t keyCode,
     }
     if (portalHotkey)
         return {HotkeyStatus::Taken, 0};
-    const QString trigger = KeyBindingNotation::portalTrigger(keyCode, modifiers);
+    const QString trigger = notation(keyCode, modifiers);
     if (trigger.isEmpty())
         return {HotkeyStatus::NoSuchKey, 0};
     session->bind(trigger);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/HotkeyService.h"
+#include "platform/KeyBindingNotation.h"
 
 #include <QMetaObject>
 #include <map>
@@ -23,8 +24,12 @@ class GlobalShortcutsSession;
 // combination as well for when the desktop does not take it.
 class PortalHotkeyService final : public HotkeyService {
 public:
+    // How the desktop's portal wants a combination written as its trigger.
+    using Notation = QString (*)(std::uint32_t keyCode, Qt::KeyboardModifiers modifiers);
+
     PortalHotkeyService(std::shared_ptr<GlobalShortcutsSession> session,
-                        std::unique_ptr<HotkeyService> inWindow);
+                        std::unique_ptr<HotkeyService> inWindow,
+                        Notation notation = &KeyBindingNotation::portalTrigger);
     ~PortalHotkeyService() override;
 
     Result installHandler(Handler handler) override;
@@ -49,6 +54,7 @@ private:
 
     std::shared_ptr<GlobalShortcutsSession> session;
     std::unique_ptr<HotkeyService> inWindow;
+    Notation notation;
     QMetaObject::Connection activation;
     std::vector<std::pair<Ref, Handler>> handlers; // oldest first
     std::optional<Ref> portalHotkey;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "PortalServices.h"
 
+#include "platform/KeyBindingNotation.h"
 #include "platform/gnome/GnomeCustomKeybinding.h"
 #include "platform/portal/GlobalShortcutsSession.h"
 #include "platform/portal/PortalBus.h"
@@ -22,8 +23,11 @@ PortalServices PortalServices::make(QDBusConnection bus, std::unique_ptr<HotkeyS
         return services;
 
     auto session = std::make_shared<GlobalShortcutsSession>(bus, registry);
-    services.hotkeys = std::make_unique<PortalHotkeyService>(session, std::move(inWindow));
     const PortalDesktopShortcut::Family family = PortalDesktopShortcut::familyOf(currentDesktop);
+    services.hotkeys = std::make_unique<PortalHotkeyService>(
+        session, std::move(inWindow),
+        family == PortalDesktopShortcut::Family::Kde ? &KeyBindingNotation::plasmaTrigger
+                                                     : &KeyBindingNotation::portalTrigger);
     services.desktopShortcut = std::make_unique<PortalDesktopShortcut>(
         session, family,
         family == PortalDesktopShortcut::Family::Gnome ? gnome::GnomeCustomKeybinding::open()

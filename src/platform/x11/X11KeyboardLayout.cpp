@@ -40,6 +40,11 @@ QString X11KeyboardLayout::keySymbolName(std::uint32_t evdev) const {
     return layout ? layout->keySymbolName(evdev) : QString();
 }
 
+QString X11KeyboardLayout::shiftedSymbolName(std::uint32_t evdev) const {
+    const XkbKeymapLayout* layout = current();
+    return layout ? layout->shiftedSymbolName(evdev) : QString();
+}
+
 const XkbKeymapLayout* X11KeyboardLayout::current() const {
     if (cached || !xkbReady)
         return cached.get();

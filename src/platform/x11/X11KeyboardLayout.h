@@ -23,6 +23,7 @@ public:
 
     QString keyText(std::uint32_t evdev) const override;
     QString keySymbolName(std::uint32_t evdev) const override;
+    QString shiftedSymbolName(std::uint32_t evdev) const override;
 
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
