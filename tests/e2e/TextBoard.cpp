@@ -3,7 +3,8 @@
 //   lettrix-textboard --panel X,Y,W,H,light|dark,PX 'line one|line two' [--panel ...]
 // Each panel is a borderless window at exactly that place (root-window pixels)
 // with its lines in DejaVu Sans. Prints "ready" once every panel has been painted, then
-// "key TEXT" for each key typed into it, so that a test sees where typing goes.
+// "key TEXT" for each key typed into it and "active" or "inactive" as it gains or loses
+// the keyboard, so that a test sees where typing goes.
 #include <QApplication>
 #include <QFont>
 #include <QKeyEvent>
@@ -54,6 +55,14 @@ protected:
             painted();
             painted = nullptr;
         }
+    }
+
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::ActivationChange) {
+            std::printf(isActiveWindow() ? "active\n" : "inactive\n");
+            std::fflush(stdout);
+        }
+        QWidget::changeEvent(event);
     }
 
     void keyPressEvent(QKeyEvent* event) override {

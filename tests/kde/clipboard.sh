@@ -36,8 +36,11 @@ window_titles() {
     --method org.kde.krunner1.Match "$1" | grep -o "'0_{[^']*}', '[^']*'" | sed "s/.*, '//; s/'$//"
 }
 shown() { window_titles "$1" | grep -qxF "$1"; }
-overlay_shown() { shown "Lettrix selection"; }
-overlay_gone() { ! overlay_shown; }
+# The overlays are layers, which KWin's window search leaves out. One that is up holds
+# the keyboard, taken from the text window, which gets it back when the overlay goes.
+board_focus() { grep -xE 'active|inactive' "$work/board" | tail -n 1; }
+overlay_shown() { [[ $(board_focus) == inactive ]]; }
+overlay_gone() { [[ $(board_focus) == active ]]; }
 clipboard_is() { [[ $(timeout 5 wl-paste -n 2>/dev/null) == "$1" ]]; }
 
 "$build/tests/e2e/lettrix-textboard" \
