@@ -9,8 +9,13 @@
 #include <QLocale>
 #include <QThread>
 #include <algorithm>
+#include <climits>
+#include <fcntl.h>
 #include <leptonica/allheaders.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <tesseract/baseapi.h>
+#include <unistd.h>
 
 namespace ocr {
 
@@ -18,9 +23,56 @@ namespace {
 
 using Engine = tesseract::TessBaseAPI;
 
-std::unique_ptr<Engine> startEngine(const QString& languages) {
+// A model's file mapped into memory for the engine to start from. The engine copies what it
+// keeps, so the mapping goes once it has started.
+class MappedFile {
+public:
+    explicit MappedFile(const QByteArray& path) {
+        const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && info.st_size > 0 && info.st_size < INT_MAX) {
+            void* mapped = mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (mapped != MAP_FAILED) {
+                address = mapped;
+                length = std::size_t(info.st_size);
+            }
+        }
+        close(fd);
+    }
+    ~MappedFile() {
+        if (address)
+            munmap(address, length);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    const char* data() const { return static_cast<const char*>(address); }
+    int size() const { return int(length); }
+
+private:
+    void* address = nullptr;
+    std::size_t length = 0;
+};
+
+// Started from a model's file mapped into memory where the data's folder is known and the
+// model is one language: the engine would otherwise read the whole file into a buffer of its
+// own first, which for the model of every Latin language (89 MB, most of it its word list)
+// is a fifth of its start.
+bool initFromFile(Engine& engine, const QString& languages, const QString& dataDir) {
+    if (dataDir.isEmpty() || languages.contains(QLatin1Char('+')))
+        return engine.Init(nullptr, languages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) == 0;
+    const MappedFile file((dataDir + languages + QStringLiteral(".traineddata")).toLocal8Bit());
+    if (!file.data())
+        return false;
+    return engine.Init(file.data(), file.size(), languages.toUtf8().constData(),
+                       tesseract::OEM_LSTM_ONLY, nullptr, 0, nullptr, nullptr, false, nullptr) == 0;
+}
+
+std::unique_ptr<Engine> startEngine(const QString& languages, const QString& dataDir = {}) {
     auto engine = std::make_unique<Engine>();
-    if (engine->Init(nullptr, languages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
+    if (!initFromFile(*engine, languages, dataDir))
         return nullptr;
     // Screen text sits in rows across the region, the way a single block of text does.
     // Looking for columns first splits terminal lines, code and dialog buttons apart and
@@ -84,6 +136,7 @@ std::optional<QString> TesseractModels::start() {
             }
         }
     }
+    dataDir = QString::fromLocal8Bit(first->GetDatapath());
     models[languages] = std::move(first);
     home = languages;
     started = true;
@@ -103,7 +156,7 @@ tesseract::TessBaseAPI* TesseractModels::model(const QString& languages) {
     QElapsedTimer timer;
     timer.start();
     // A model whose data is not installed stays missing for the life of the process.
-    std::unique_ptr<Engine> engine = startEngine(languages);
+    std::unique_ptr<Engine> engine = startEngine(languages, dataDir);
     qCDebug(Log::ocr, "engine: %s %s in %.3fs", qUtf8Printable(languages),
             engine ? "started" : "not installed", timer.nsecsElapsed() / 1e9);
     return (models[languages] = std::move(engine)).get();
@@ -120,10 +173,10 @@ std::vector<tesseract::TessBaseAPI*> TesseractModels::team(const QString& langua
     adoptStarted(false);
     // Started on a thread of its own, off this page's road: the next page has it.
     if (int(more.size()) < count - 1 && starting.count(languages) == 0) {
-        starting[languages] = std::async(std::launch::async, [languages] {
+        starting[languages] = std::async(std::launch::async, [languages, dir = dataDir] {
             QElapsedTimer timer;
             timer.start();
-            std::unique_ptr<Engine> engine = startEngine(languages);
+            std::unique_ptr<Engine> engine = startEngine(languages, dir);
             qCDebug(Log::ocr, "engine: %s started for side-by-side reading in %.3fs",
                     qUtf8Printable(languages), timer.nsecsElapsed() / 1e9);
             return engine;

@@ -58,7 +58,8 @@ public:
 
 private:
     QString requested;
-    QString home; // the languages every image is first read with
+    QString home;    // the languages every image is first read with
+    QString dataDir; // where the first engine found its data, with a slash at the end
     std::map<QString, std::unique_ptr<tesseract::TessBaseAPI>> models;
     // Each model's further engines for team(); they go when the model goes.
     std::map<QString, std::vector<std::unique_ptr<tesseract::TessBaseAPI>>> helpers;
