@@ -274,6 +274,8 @@ void AppDelegate::openSelection() {
         DisplaySource::screens(), services.overlaySurfaces.get(), services.overlayLayers.get());
     if (services.clipboardNeedsFocus)
         selectionController->keepFocusAfterSelection();
+    if (frozenCapture)
+        selectionController->reportAtOnce();
 
     connect(selectionController.get(), &ScreenSelectionController::selected, this,
             [this](const QRectF& rect, const QImage& pixels) {

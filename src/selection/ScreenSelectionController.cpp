@@ -182,7 +182,7 @@ void ScreenSelectionController::finish(std::optional<QRectF> rect, bool cancelle
 
     // Pixels in hand need no wait for the screen; the outcome still comes from the event
     // loop, outside the window's own handlers.
-    const int delay = pixels.isNull() ? outcomeDelayMs : 0;
+    const int delay = pixels.isNull() && !atOnce ? outcomeDelayMs : 0;
     QTimer::singleShot(delay, Qt::PreciseTimer, anchor.get(), [this, rect, cancelled, pixels] {
         if (cancelled || !rect)
             emit this->cancelled();

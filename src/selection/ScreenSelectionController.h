@@ -62,6 +62,10 @@ public:
     // focus, the overlay the selection was made on stays up once a rectangle is selected,
     // settled (see SelectionWindow::settle), keeping the focus until its taker lets it go.
     void keepFocusAfterSelection() { keepsFocus = true; }
+    // Where the rectangle is cropped from a picture taken before the overlays appeared,
+    // nothing waits for them to leave the screen: the outcome comes on the next turn of
+    // the event loop.
+    void reportAtOnce() { atOnce = true; }
     // That overlay, once the rectangle is reported; null when none was kept.
     std::unique_ptr<SelectionWindow> takeFocusKeeper();
 
@@ -92,6 +96,7 @@ private:
 
     std::vector<std::unique_ptr<SelectionWindow>> windows;
     bool keepsFocus = false;
+    bool atOnce = false;
     std::unique_ptr<SelectionWindow> focusKeeper;
     bool hasFinished = false;
     std::optional<platform::HotkeyService::Ref> escapeHandlerRef;

@@ -11,6 +11,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 using platform::HotkeyService;
 using platform::HotkeyStatus;
@@ -356,6 +357,26 @@ private slots:
         QVERIFY(!view->selection());
         QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(600, 600));
         QCOMPARE(f.outcomes(), 1);
+    }
+
+    // Cropped from a picture taken before the overlays, the outcome waits for nothing: it
+    // comes before a timer of half the usual wait that starts with the release.
+    void outcomeAtOnceWhereNothingIsWaitedFor() {
+        Fixture f(threeDisplays());
+        f.controller->reportAtOnce();
+        f.controller->begin();
+        f.report(0, QRectF(10, 10, 100, 50), false);
+        QCOMPARE(f.outcomes(), 0); // still from the event loop
+        bool timerFired = false;
+        bool timerFirst = false;
+        QTimer::singleShot(40, Qt::PreciseTimer, [&] {
+            timerFired = true;
+            timerFirst = f.outcomes() == 0;
+        });
+        QTRY_VERIFY(timerFired);
+        QVERIFY(!timerFirst);
+        QCOMPARE(f.outcomes(), 1);
+        QCOMPARE(f.selections, QList<QRectF>{QRectF(10, 10, 100, 50)});
     }
 
     void overlaysNeverTakeTheFocus() {
