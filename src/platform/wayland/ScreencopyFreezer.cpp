@@ -52,7 +52,9 @@ struct ScreencopyFreezer::Frame {
             return;
         }
         zwlr_screencopy_frame_v1_copy(frame, memory->buffer());
-        connection->flush();
+        // Called from the frame's own handlers: sent, not dispatched, so that no other
+        // frame's events are handled inside them.
+        connection->send();
     }
 
     void finish(State result) {
