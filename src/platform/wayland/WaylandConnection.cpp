@@ -103,6 +103,8 @@ void WaylandConnection::globalAdded(wl_registry* from, std::uint32_t name, const
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && version >= 5 && !seatInput) {
         seatInput =
             std::make_unique<WaylandSeat>(static_cast<wl_seat*>(bind(&wl_seat_interface, 5)));
+    } else if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) {
+        serverDecorations = true; // Qt binds it; only its presence matters here
     } else if (std::strcmp(interface, wl_output_interface.name) == 0 && version >= 3) {
         // Names came with version 4; without them outputs are matched by their order.
         auto* output = static_cast<wl_output*>(bind(&wl_output_interface, 4));

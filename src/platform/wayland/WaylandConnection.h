@@ -50,6 +50,8 @@ public:
     wl_output* output(const QString& name) const;
     // The input this connection's own surfaces receive; null without a seat.
     WaylandSeat* seat() const { return seatInput.get(); }
+    // Whether the compositor draws windows' title bars itself where asked to.
+    bool drawsTitleBars() const { return serverDecorations; }
 
     // Sends what was asked so far, and handles events read meanwhile; false once the
     // connection has broken.
@@ -78,6 +80,7 @@ private:
     zwlr_layer_shell_v1* layers = nullptr;
     std::vector<Output> outputList;
     std::unique_ptr<WaylandSeat> seatInput;
+    bool serverDecorations = false;
     std::unique_ptr<QSocketNotifier> notifier;
 };
 

@@ -32,6 +32,13 @@ PlatformServices makeWaylandServices() {
     services.hotkeys = std::move(portal.hotkeys);
     services.desktopShortcut = std::move(portal.desktopShortcut);
     std::shared_ptr<wayland::WaylandConnection> connection = wayland::WaylandConnection::open();
+    // At its first window, frameless overlays included, Qt asks whether it could draw
+    // title bars itself, and loads the OpenGL driver to answer: 50 MB with a software
+    // renderer, for a question that does not arise where the compositor draws them. Qt
+    // reads this once, so it is set before any window is shown.
+    if (connection && connection->drawsTitleBars() &&
+        !qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
     // Screen copying in process where the compositor offers it (wlroots desktops): fast,
     // and no permission to ask; elsewhere the desktop's Screenshot portal.
     if (connection && connection->screencopy()) {
