@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -135,13 +136,10 @@ private:
 
 // Whether every screen shows the selection's veil over its white board.
 bool veiled() {
-    const QString title = QStringLiteral("Lettrix selection");
     if (!onWayland())
-        return !Desktop::visibleWindows(title).isEmpty();
-    // Each overlay full screen on its own output, as sway lists them: a window is shown
-    // first where sway chooses and moved there afterwards.
-    if (WaylandSession::outputsShowing(title).size() != QGuiApplication::screens().size())
-        return false;
+        return !Desktop::visibleWindows(QStringLiteral("Lettrix selection")).isEmpty();
+    // The overlays are layer surfaces, which sway does not list among its windows: what
+    // each screen shows tells.
     for (const QScreen* screen : QGuiApplication::screens()) {
         const QImage spot =
             WaylandSession::regionPicture(QRect(screen->geometry().topLeft(), QSize(8, 8)));
@@ -149,6 +147,20 @@ bool veiled() {
             return false;
     }
     return true;
+}
+
+// Why veiled() does not hold: where the overlays are, and what the screens show.
+QByteArray overlaysMissing() {
+    if (!onWayland())
+        return "the overlays were not shown";
+    QByteArray why = "the overlays were not shown; the screens' corners:";
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QImage spot =
+            WaylandSession::regionPicture(QRect(screen->geometry().topLeft(), QSize(8, 8)));
+        why += ' ' + screen->name().toUtf8() + '=' +
+               (spot.isNull() ? QByteArray("none") : QColor(spot.pixel(4, 4)).name().toUtf8());
+    }
+    return why;
 }
 
 // Whether the paragraph is on the screen now: sway draws a new window on an output only
@@ -168,6 +180,25 @@ bool boardsShown(const QRect& region) {
 
 bool drag(QPoint from, QPoint to) {
     return onWayland() ? WaylandSession::drag(from, to) : Desktop::drag(from, to);
+}
+
+// A capture that was not read exactly: the lines that differ, and the picture the app
+// read kept beside the bench's others, to be looked at.
+void reportMiss(LettrixProcess& app, const QString& text) {
+    static int misses = 0;
+    const QStringList got = text.split(u'\n');
+    for (int i = 0; i < std::max(got.size(), kParagraph.lines.size()); ++i) {
+        if (got.value(i) != kParagraph.lines.value(i))
+            std::printf("  line %d read \"%s\"\n", i + 1, qPrintable(got.value(i)));
+    }
+    const QString picture = app.runtimeDir() + QStringLiteral("/ltrx-capture.png");
+    // The picture is written after the text: it may not be there yet.
+    (void)QTest::qWaitFor([&] { return QFile::exists(picture); }, 2000);
+    const QString kept =
+        QDir::temp().filePath(QStringLiteral("bench-capture-miss-%1.png").arg(++misses));
+    QFile::remove(kept);
+    if (QFile::copy(picture, kept))
+        std::printf("  the picture read: %s\n", qPrintable(kept));
 }
 
 struct Capture {
@@ -194,11 +225,16 @@ std::vector<std::unique_ptr<TextScreen>> showBoards() {
 
 Capture captureOnce(LettrixProcess& app, ClipboardWatch& clipboard, const QRect& region) {
     Capture result;
+    // A capture that did not get as far as the clipboard says where it stopped.
+    const auto stopped = [&result](const QByteArray& where) {
+        std::printf("  a capture stopped: %s\n", where.constData());
+        return result;
+    };
     const auto boards = showBoards();
     if (boards.empty() || !QTest::qWaitFor([&] { return boardsShown(region); }, 10000))
-        return result;
+        return stopped("the paragraph was not shown");
     if (!clipboard.reset())
-        return result;
+        return stopped("the clipboard could not be set beforehand");
     if (onWayland()) {
         // Headless sway draws the pointer into what the screen shows: out of the way.
         const QRect corner = QGuiApplication::primaryScreen()->geometry();
@@ -217,18 +253,24 @@ Capture captureOnce(LettrixProcess& app, ClipboardWatch& clipboard, const QRect&
         last = app.waitFor(painted, last + 1, 10000);
     command.waitForFinished(10000);
     if (last < 0 || !QTest::qWaitFor(veiled, 10000))
-        return result;
+        return stopped(last < 0 ? "the overlays did not paint" : overlaysMissing());
     result.toOverlay = double(app.lineTime(last) - asked);
 
     clipboard.changedAt = -1;
+    QFile::remove(app.runtimeDir() + QStringLiteral("/ltrx-capture.png"));
     if (!drag(region.topLeft(), region.bottomRight()))
-        return result;
+        return stopped("the drag could not be made");
     const int released = app.waitFor(
         LettrixProcess::line("lettrix.selection", LogContract::SelectionReleased), from, 10000);
-    if (released < 0 || !QTest::qWaitFor([&] { return clipboard.changedAt >= 0; }, 30000))
-        return result;
+    if (released < 0)
+        return stopped("the release was not seen");
+    if (!QTest::qWaitFor([&] { return clipboard.changedAt >= 0; }, 30000))
+        return stopped("the clipboard did not change");
     result.toClipboard = double(clipboard.changedAt - app.lineTime(released));
-    result.exact = clipboard.text() == kParagraph.lines.join(u'\n');
+    const QString text = clipboard.text();
+    result.exact = text == kParagraph.lines.join(u'\n');
+    if (!result.exact)
+        reportMiss(app, text);
     // The banner gone before the next capture, so that each has the machine alone.
     app.waitFor(LettrixProcess::line("lettrix.banner", LogContract::BannerFadedOut), released,
                 5000);
