@@ -75,8 +75,11 @@ send press
 send to 200 100
 send to 420 145
 send release
-wait_for 30 "the text on the clipboard" clipboard_is $'Meeting notes, Tuesday\nShip the release on Friday.'
-wait_for 10 "the overlay to go" overlay_gone
+# The overlay holds the focus until the text is on the clipboard. wl-paste is not asked
+# before it goes: without a data-control protocol it maps a surface of its own to get
+# the focus, which would take it from the overlay and make mutter drop the write.
+wait_for 30 "the overlay to go" overlay_gone
+clipboard_is $'Meeting notes, Tuesday\nShip the release on Friday.' || fail "the text on the clipboard"
 echo "selection copied"
 
 # The banner is no window of Lettrix's: one would take the focus from the window the user
