@@ -14,8 +14,10 @@ signals=(TERM INT)
 [[ $# -eq 0 ]] || signals=("$@")
 work=$(mktemp -d)
 started=''
-# After a failure the session's own command is ended, and with it the script.
-trap 'kill $started 2>/dev/null; rm -rf "$work"' EXIT
+session_script=''
+# After a failure the session's script is told to stop as well: one that never got as far
+# as starting its command would otherwise outlive the test.
+trap 'kill $session_script $started 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() {
   echo "FAIL: $*" >&2
