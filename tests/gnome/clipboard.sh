@@ -18,16 +18,8 @@ fail() {
 cleanup() { kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
-# Until a condition holds, or fail after seconds.
-wait_for() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "$what: not within $seconds s"
-    sleep 0.05
-  done
-}
+# shellcheck source=../support/wait-for.sh
+source "$(dirname "$0")/../support/wait-for.sh"
 windows() {
   timeout 5 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell/Introspect \
     --method org.gnome.Shell.Introspect.GetWindows

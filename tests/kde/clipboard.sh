@@ -20,16 +20,8 @@ fail() {
 cleanup() { kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
-# Until a condition holds, or fail after seconds.
-wait_for() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "$what: not within $seconds s"
-    sleep 0.05
-  done
-}
+# shellcheck source=../support/wait-for.sh
+source "$(dirname "$0")/../support/wait-for.sh"
 # The titles of the windows KWin manages that match a word (KWin's window search).
 window_titles() {
   timeout 5 gdbus call --session --dest org.kde.KWin --object-path /WindowsRunner \

@@ -10,11 +10,12 @@
 // for the left ones. The first line it writes is "ready", or why it cannot be.
 #include "protocols/fake-input.h"
 
+#include "key-names.h"
+
 #include <linux/input-event-codes.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -40,34 +41,10 @@ static const struct wl_registry_listener registryListener = {global, globalRemov
 
 static struct xkb_keymap* keymap;
 
-static const char* symbolName(const char* name) {
-    static const struct {
-        const char* alias;
-        const char* symbol;
-    } aliases[] = {{"shift", "Shift_L"}, {"ctrl", "Control_L"}, {"control", "Control_L"},
-                   {"alt", "Alt_L"},     {"super", "Super_L"},  {"esc", "Escape"}};
-    for (size_t i = 0; i < sizeof aliases / sizeof *aliases; ++i) {
-        if (strcasecmp(name, aliases[i].alias) == 0)
-            return aliases[i].symbol;
-    }
-    return name;
-}
-
 // The evdev code of the key that gives this symbol without any modifier, or 0.
 static uint32_t evdevCodeOf(const char* name) {
-    xkb_keysym_t wanted = xkb_keysym_from_name(symbolName(name), XKB_KEYSYM_NO_FLAGS);
-    if (wanted == XKB_KEY_NoSymbol)
-        wanted = xkb_keysym_from_name(symbolName(name), XKB_KEYSYM_CASE_INSENSITIVE);
-    for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap);
-         wanted != XKB_KEY_NoSymbol && code <= xkb_keymap_max_keycode(keymap); ++code) {
-        const xkb_keysym_t* syms = NULL;
-        const int count = xkb_keymap_key_get_syms_by_level(keymap, code, 0, 0, &syms);
-        for (int i = 0; i < count; ++i) {
-            if (syms[i] == wanted)
-                return code - 8; // XKB counts eight above evdev
-        }
-    }
-    return 0;
+    const xkb_keycode_t code = keyNameToKeycode(keymap, name);
+    return code ? code - 8 : 0; // XKB counts eight above evdev
 }
 
 // Presses a combo and lets it go; 0 when a name gives no key.

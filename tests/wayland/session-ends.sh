@@ -24,16 +24,8 @@ fail() {
   exit 1
 }
 
-# Until a condition holds, or fail after seconds.
-wait_for() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "$what: not within $seconds s"
-    sleep 0.05
-  done
-}
+# shellcheck source=../support/wait-for.sh
+source "$(dirname "$0")/../support/wait-for.sh"
 
 descendants() {
   local child

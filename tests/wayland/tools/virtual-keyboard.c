@@ -7,12 +7,12 @@
 //   virtual-keyboard --hold
 // keeps a keyboard in the seat until the program is ended (see virtual-pointer).
 #define _GNU_SOURCE
+#include "key-names.h"
 #include "protocols/virtual-keyboard-unstable-v1.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <strings.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
@@ -45,33 +45,11 @@ static uint32_t now(void) {
     return (uint32_t)(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
 }
 
-static const char* symbolName(const char* name) {
-    static const struct {
-        const char* alias;
-        const char* symbol;
-    } aliases[] = {{"shift", "Shift_L"}, {"ctrl", "Control_L"}, {"control", "Control_L"},
-                   {"alt", "Alt_L"},     {"super", "Super_L"},  {"esc", "Escape"}};
-    for (size_t i = 0; i < sizeof aliases / sizeof *aliases; ++i) {
-        if (strcasecmp(name, aliases[i].alias) == 0)
-            return aliases[i].symbol;
-    }
-    return name;
-}
-
 // The key that gives this symbol without any modifier.
 static xkb_keycode_t keycodeOf(const char* name) {
-    xkb_keysym_t wanted = xkb_keysym_from_name(symbolName(name), XKB_KEYSYM_NO_FLAGS);
-    if (wanted == XKB_KEY_NoSymbol)
-        wanted = xkb_keysym_from_name(symbolName(name), XKB_KEYSYM_CASE_INSENSITIVE);
-    for (xkb_keycode_t code = xkb_keymap_min_keycode(keymap);
-         wanted != XKB_KEY_NoSymbol && code <= xkb_keymap_max_keycode(keymap); ++code) {
-        const xkb_keysym_t* syms = NULL;
-        const int count = xkb_keymap_key_get_syms_by_level(keymap, code, 0, 0, &syms);
-        for (int i = 0; i < count; ++i) {
-            if (syms[i] == wanted)
-                return code;
-        }
-    }
+    const xkb_keycode_t code = keyNameToKeycode(keymap, name);
+    if (code)
+        return code;
     fprintf(stderr, "virtual-keyboard: no key gives %s\n", name);
     exit(2);
 }
