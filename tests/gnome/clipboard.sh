@@ -8,18 +8,8 @@
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-fail() {
-  echo "FAIL: $*" >&2
-  echo "the clipboard holds: $(timeout 5 wl-paste -n 2>&1)" >&2
-  [[ -f $work/lettrix.log ]] && tail -n 30 "$work/lettrix.log" >&2
-  exit 1
-}
-cleanup() { kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-# shellcheck source=../support/wait-for.sh
-source "$(dirname "$0")/../support/wait-for.sh"
+# shellcheck source=../support/clipboard-road.sh
+source "$(dirname "$0")/../support/clipboard-road.sh"
 windows() {
   timeout 5 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell/Introspect \
     --method org.gnome.Shell.Introspect.GetWindows

@@ -10,18 +10,8 @@
 set -euo pipefail
 build=$1
 fake_input=$2
-work=$(mktemp -d)
-fail() {
-  echo "FAIL: $*" >&2
-  echo "the clipboard holds: $(timeout 5 wl-paste -n 2>&1)" >&2
-  [[ -f $work/lettrix.log ]] && tail -n 30 "$work/lettrix.log" >&2
-  exit 1
-}
-cleanup() { kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-
-# shellcheck source=../support/wait-for.sh
-source "$(dirname "$0")/../support/wait-for.sh"
+# shellcheck source=../support/clipboard-road.sh
+source "$(dirname "$0")/../support/clipboard-road.sh"
 # The titles of the windows KWin manages that match a word (KWin's window search).
 window_titles() {
   timeout 5 gdbus call --session --dest org.kde.KWin --object-path /WindowsRunner \

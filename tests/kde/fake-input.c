@@ -107,10 +107,7 @@ int main(void) {
             printf("KWin offers this program no fake input (is it in its desktop entry?)\n");
         return 2;
     }
-    struct xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    const struct xkb_rule_names names = {"evdev", "pc105", "us", "", ""};
-    keymap =
-        context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : NULL;
+    keymap = usKeymap();
     if (!keymap) {
         printf("cannot compile the us keymap\n");
         return 2;
@@ -139,7 +136,6 @@ int main(void) {
         fflush(stdout);
     }
     xkb_keymap_unref(keymap);
-    xkb_context_unref(context);
     wl_display_disconnect(display);
     return 0;
 }

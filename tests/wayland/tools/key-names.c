@@ -32,3 +32,14 @@ xkb_keycode_t keyNameToKeycode(struct xkb_keymap* keymap, const char* name) {
     }
     return 0;
 }
+
+struct xkb_keymap* usKeymap(void) {
+    struct xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (!context)
+        return NULL;
+    const struct xkb_rule_names names = {"evdev", "pc105", "us", "", ""};
+    struct xkb_keymap* keymap =
+        xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_context_unref(context); // the keymap holds its own reference
+    return keymap;
+}

@@ -5,5 +5,8 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+// The standard evdev/pc105/us keymap, or NULL when it does not compile.
+struct xkb_keymap* usKeymap(void);
+
 // The XKB keycode of the key that gives this symbol without any modifier, or 0.
 xkb_keycode_t keyNameToKeycode(struct xkb_keymap* keymap, const char* name);

@@ -96,10 +96,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "virtual-keyboard: the compositor offers no virtual keyboards\n");
         return 2;
     }
-    struct xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    const struct xkb_rule_names names = {"evdev", "pc105", "us", "", ""};
-    keymap =
-        context ? xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS) : NULL;
+    keymap = usKeymap();
     if (!keymap) {
         fprintf(stderr, "virtual-keyboard: cannot compile the us keymap\n");
         return 2;
@@ -132,7 +129,6 @@ int main(int argc, char** argv) {
     wl_display_roundtrip(display);
     xkb_state_unref(state);
     xkb_keymap_unref(keymap);
-    xkb_context_unref(context);
     wl_display_disconnect(display);
     return 0;
 }
