@@ -23,17 +23,8 @@ overlay_shown() {
 overlay_gone() { ! window_list | grep -q "'title': <'Lettrix selection'>"; }
 clipboard_is() { [[ $(timeout 5 wl-paste -n 2>/dev/null) == "$1" ]]; }
 
-"$build/tests/e2e/lettrix-textboard" \
-  --panel 0,0,1280,800,light,24 'Meeting notes, Tuesday|Ship the release on Friday.' >"$work/board" &
-wait_for 20 "the text window" grep -q ready "$work/board"
-
-coproc input { "$here/remote-input.py"; }
-read -r -t 20 line <&"${input[0]}" && [[ $line == ready ]] || fail "remote input: $line"
-send() {
-  local line
-  echo "$*" >&"${input[1]}"
-  read -r -t 10 line <&"${input[0]}" && [[ $line == ok ]] || fail "remote input: $* -> $line"
-}
+start_board
+start_input "$here/remote-input.py"
 
 # The first start without a tray opens the settings window, a Lettrix window that
 # would hold the focus in the overlay's place: that start is done here.

@@ -25,17 +25,8 @@ overlay_shown() { [[ $(board_focus) == inactive ]]; }
 overlay_gone() { [[ $(board_focus) == active ]]; }
 clipboard_is() { [[ $(timeout 5 wl-paste -n 2>/dev/null) == "$1" ]]; }
 
-"$build/tests/e2e/lettrix-textboard" \
-  --panel 0,0,1280,800,light,24 'Meeting notes, Tuesday|Ship the release on Friday.' >"$work/board" &
-wait_for 20 "the text window" grep -q ready "$work/board"
-
-coproc input { "$fake_input"; }
-read -r -t 20 line <&"${input[0]}" && [[ $line == ready ]] || fail "fake input: $line"
-send() {
-  local line
-  echo "$*" >&"${input[1]}"
-  read -r -t 10 line <&"${input[0]}" && [[ $line == ok ]] || fail "fake input: $* -> $line"
-}
+start_board
+start_input "$fake_input"
 # Typing reaches the text window (it prints what it gets).
 typed_into_board() { grep -qxF "key $1" "$work/board"; }
 
