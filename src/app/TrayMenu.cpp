@@ -3,7 +3,6 @@
 
 #include "common/AppVersion.h"
 #include "common/SymbolImage.h"
-#include "hotkey/Shortcut.h"
 
 #include <QAction>
 #include <QMenu>
@@ -54,10 +53,6 @@ QIcon TrayMenu::symbol(const QString& name) {
 // The hint goes into the label after a tab, which the menu draws as its shortcut
 // column: a QAction shortcut would be written in Qt's words and would also bind a key
 // that works only while the menu has focus.
-void TrayMenu::applyShortcut(const std::optional<Shortcut>& shortcut) {
-    applyHint(shortcut ? std::optional(shortcut->displayString()) : std::nullopt);
-}
-
 void TrayMenu::applyHint(const std::optional<QString>& hint) {
     capture->setText(hint ? CaptureTitle + QLatin1Char('\t') + *hint : CaptureTitle);
 }

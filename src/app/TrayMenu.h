@@ -11,7 +11,6 @@
 class QAction;
 class QIcon;
 class QMenu;
-struct Shortcut;
 
 // The tray menu: a version line, "Capture Text…", "Settings…" and "Quit Lettrix".
 // Picking an item emits the matching signal.
@@ -24,10 +23,9 @@ public:
     QMenu* menu() const { return menuWidget.get(); }
     QAction* captureItem() const { return capture; }
 
-    // Shows the global shortcut next to "Capture Text…" in its display words, or no
-    // hint without one. The other items show no key: nothing would answer one.
-    void applyShortcut(const std::optional<Shortcut>& shortcut);
-    // The same with a key already in words (the desktop's, where it holds the shortcut).
+    // Shows the key that starts a capture next to "Capture Text…", in its display words
+    // (see captureHint), or no hint without one. The other items show no key: nothing
+    // would answer one.
     void applyHint(const std::optional<QString>& hint);
 
     // The disabled first line: "Lettrix 1.2.a1b2c3d".

@@ -64,9 +64,9 @@ private slots:
             }
         };
         check({});
-        m.applyShortcut(Shortcut::defaultShortcut());
+        m.applyHint(Shortcut::defaultShortcut().displayString());
         check(QStringLiteral("Shift+Super+9"));
-        m.applyShortcut(std::nullopt); // registration failed
+        m.applyHint(std::nullopt); // registration failed
         check({});
         QCOMPARE(m.captureItem()->text(), "Capture Text…");
     }
@@ -102,9 +102,9 @@ private slots:
         QFETCH(QString, shown);
         platform::setKeyboardLayout(platform::XkbKeymapLayout::fromNames(QStringLiteral("us")));
         TrayMenu m;
-        m.applyShortcut(Shortcut{0x0C, Qt::ControlModifier}); // something to replace
+        m.applyHint(Shortcut{0x0C, Qt::ControlModifier}.displayString()); // something to replace
         QCOMPARE(hint(m.captureItem()), QStringLiteral("Ctrl+Q"));
-        m.applyShortcut(shortcut);
+        m.applyHint(shortcut.displayString());
         QCOMPARE(m.captureItem()->text(), "Capture Text…\t" + shown);
     }
 

@@ -50,8 +50,7 @@ PortalPermissionService::PortalPermissionService(QDBusConnection bus,
 
 bool PortalPermissionService::preflightScreenCapture() {
     // A missing route is told apart; it is no refusal the user could take back.
-    const Access access = screenCaptureAccess();
-    return access != Access::Denied;
+    return screenCaptureAccess() != Access::Denied;
 }
 
 bool PortalPermissionService::requestScreenCapture() {

@@ -40,6 +40,8 @@ std::unique_ptr<WaylandClipboard>
 WaylandClipboard::create(std::shared_ptr<WaylandConnection> connection) {
     if (!connection->dataDevices() || !connection->seat())
         return nullptr;
+    // A reader that goes away while the text is written must not end Lettrix.
+    std::signal(SIGPIPE, SIG_IGN);
     std::unique_ptr<WaylandClipboard> clipboard(new WaylandClipboard(connection));
     clipboard->device = wl_data_device_manager_get_data_device(connection->dataDevices(),
                                                                connection->seat()->handle());
@@ -77,8 +79,6 @@ bool WaylandClipboard::setText(const QString& text) {
 // Written at once: the text is small, and the reader waits for the end of the file.
 void WaylandClipboard::send(wl_data_source* source, const char*, int fd) {
     if (source == offered) {
-        // A reader that went away must not end Lettrix.
-        std::signal(SIGPIPE, SIG_IGN);
         const int flags = fcntl(fd, F_GETFL);
         fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         qsizetype done = 0;
