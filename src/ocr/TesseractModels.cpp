@@ -4,6 +4,7 @@
 #include "common/Log.h"
 #include "ocr/EngineThreads.h"
 #include "ocr/LocaleLanguages.h"
+#include "ocr/LstmOnlyStart.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -61,6 +62,7 @@ private:
 // own first, which for the model of every Latin language (89 MB, most of it its word list)
 // is a fifth of its start.
 bool initFromFile(Engine& engine, const QString& languages, const QString& dataDir) {
+    const LstmOnlyStart lstmOnly;
     if (dataDir.isEmpty() || languages.contains(QLatin1Char('+')))
         return engine.Init(nullptr, languages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) == 0;
     const MappedFile file((dataDir + languages + QStringLiteral(".traineddata")).toLocal8Bit());
