@@ -70,7 +70,13 @@ for _ in $(seq 1 400); do
   sleep 0.05
 done
 grep -q "warm-up done" "$log" || fail "the recogniser did not warm up: $(cat "$log")"
-named=$(cat /proc/"$pid"/task/*/comm | grep -cx lettrix || true)
+# A thread Qt is starting carries the name until it names itself, for a moment; a
+# runtime's workers keep it for good, so the count must come down to one.
+for _ in $(seq 1 40); do
+  named=$(cat /proc/"$pid"/task/*/comm 2>/dev/null | grep -cx lettrix || true)
+  [[ $named -eq 1 ]] && break
+  sleep 0.05
+done
 [[ $named -eq 1 ]] || fail "the OCR engine started threads of its own ($named named lettrix)"
 
 # The default shortcut opens the selection; Escape closes it.
