@@ -11,17 +11,18 @@
 #include "common/LogFormat.h"
 #include "common/SymbolImage.h"
 #include "common/SystemColors.h"
+#include "common/UserWarning.h"
 #include "hotkey/HotkeyManager.h"
 #include "ocr/OCRService.h"
 #include "ocr/ReadText.h"
 #include "ocr/TextRecognizer.h"
 #include "platform/FrozenScreenCapture.h"
+#include "platform/QtClipboard.h"
 #include "selection/ScreenSelectionController.h"
 #include "selection/SelectionWindow.h"
 #include "settings/SettingsView.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCursor>
 #include <QDir>
 #include <QMenu>
@@ -57,7 +58,10 @@ AppDelegate::AppDelegate(platform::PlatformServices services,
                                                     this->services.bannerSurface.get(),
                                                     this->services.pointerPosition)),
       ocrService(std::make_unique<ocr::OCRService>(std::move(recognizer))),
-      captureFile(std::make_unique<CaptureFile>()) {}
+      captureFile(std::make_unique<CaptureFile>()) {
+    if (!this->services.clipboard)
+        this->services.clipboard = std::make_unique<platform::QtClipboard>(false);
+}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -363,18 +367,16 @@ std::optional<QImage> AppDelegate::captureScreenRegion(const QRectF& rect) {
 }
 
 void AppDelegate::report(const std::optional<QString>& text) {
-    const bool found = text && !text->isEmpty();
-    if (found && (!services.clipboard || !services.clipboard->setText(*text))) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->clear();
-        clipboard->setText(*text);
-    }
-    // The clipboard is taken: the focus can go back to where the user was.
-    focusKeeper.reset();
-    if (found)
-        bannerManager->show(copiedEmoji, copiedMessage, SystemColors::green());
-    else
+    if (text && !text->isEmpty()) {
+        QPointer<AppDelegate> weak(this);
+        services.clipboard->setText(*text, [weak](bool held) {
+            if (weak)
+                weak->reportCopy(held);
+        });
+    } else {
+        focusKeeper.reset();
         bannerManager->show(failedEmoji, failedMessage, SystemColors::red());
+    }
     // Recognition leaves tens of megabytes free in the allocator's per-thread heaps;
     // hand them back rather than sit on them between captures.
     QTimer::singleShot(0, this, [] {
@@ -382,4 +384,19 @@ void AppDelegate::report(const std::optional<QString>& text) {
         malloc_trim(0);
 #endif
     });
+}
+
+void AppDelegate::reportCopy(bool held) {
+    // The clipboard has answered: the focus can go back to where the user was.
+    focusKeeper.reset();
+    if (held) {
+        bannerManager->show(copiedEmoji, copiedMessage, SystemColors::green());
+        return;
+    }
+    // The text was read but is not on the clipboard, which keeps what it had: a paste
+    // now would give that, so the banner must not say it was copied.
+    warnUser(QStringLiteral("the desktop did not let Lettrix put the text on the clipboard "
+                            "(another window took the keyboard while it was being read); "
+                            "the clipboard keeps what it had"));
+    bannerManager->show(failedEmoji, failedMessage, SystemColors::red());
 }

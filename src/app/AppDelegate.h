@@ -72,6 +72,8 @@ private:
     platform::ScreenCapture* screenSource() const;
     std::optional<QImage> captureScreenRegion(const QRectF& rect);
     void report(const std::optional<QString>& text);
+    // The banner once the clipboard has said whether it holds the text.
+    void reportCopy(bool held);
     void endSelection();
     // Has the window system make the overlays' memory ready ahead of the first selection.
     void prepareOverlays();

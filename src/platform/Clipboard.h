@@ -2,18 +2,23 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace platform {
 
-// The clipboard, where Qt's own cannot take the captured text: a Wayland compositor
-// gives the selection only to a client that shows the serial of an input event it
-// received, and the overlays' input reached the process's own connection, not Qt's.
+// The clipboard the captured text goes to. A Wayland compositor may refuse it: mutter
+// and KWin take it only from the client that has the keyboard focus at that moment, and
+// answer a refusal only by withdrawing the offer a moment later. So the outcome comes
+// back as an answer rather than a return value.
 class Clipboard {
 public:
+    // Whether the clipboard holds the text now.
+    using Answer = std::function<void(bool held)>;
+
     virtual ~Clipboard() = default;
-    // False when the window system would not take it; the text stays offered until
-    // another program takes the clipboard.
-    virtual bool setText(const QString& text) = 0;
+    // Puts the text on the clipboard in place of what it held. The answer comes once,
+    // at once or once the window system has spoken, unless the clipboard goes first.
+    virtual void setText(const QString& text, Answer answer) = 0;
 };
 
 } // namespace platform

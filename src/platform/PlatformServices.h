@@ -52,8 +52,7 @@ struct PlatformServices {
     // Where the pointer was last seen, in virtual-desktop coordinates, where the toolkit
     // cannot know it (it was over surfaces Qt does not own); empty or none: ask Qt.
     std::function<std::optional<QPoint>()> pointerPosition;
-    // Set only where the captured text cannot go through Qt's clipboard (Wayland with
-    // overlays in layers).
+    // Where the captured text goes; empty: Qt's clipboard, taking its word for it.
     std::unique_ptr<Clipboard> clipboard;
 };
 

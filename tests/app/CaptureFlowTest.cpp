@@ -39,7 +39,9 @@ struct Fixture {
     FakeRecognizer* recognizer;
     std::unique_ptr<AppDelegate> delegate;
 
-    Fixture() {
+    explicit Fixture(bool focusClipboard = false) {
+        if (focusClipboard)
+            fakes.useFocusClipboard();
         auto engine = std::make_unique<FakeRecognizer>();
         recognizer = engine.get();
         delegate = std::make_unique<AppDelegate>(fakes.take(), std::move(engine));
@@ -170,6 +172,46 @@ private slots:
         QCOMPARE(f.banner()->tint(), tint);
         QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
         QCOMPARE(f.recognizer->seen().size(), captureFails ? 0 : 1);
+    }
+
+    // A compositor may refuse the text: another window took the keyboard while it was
+    // read. The clipboard then keeps what it had, and a paste would give that, so the
+    // banner waits for the clipboard's answer and says copied only when it holds the text.
+    // The overlay that keeps the keyboard for the clipboard stays up until that answer.
+    void bannerFollowsTheClipboardsAnswer_data() {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("emoji");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QColor>("tint");
+        QTest::newRow("held") << true << "✅"
+                              << "Copied to clipboard" << QColor(52, 199, 89);
+        QTest::newRow("refused") << false << "❌"
+                                 << "Recognition failed" << QColor(255, 59, 48);
+    }
+    void bannerFollowsTheClipboardsAnswer() {
+        QFETCH(bool, held);
+        QFETCH(QString, emoji);
+        QFETCH(QString, message);
+        QFETCH(QColor, tint);
+        Fixture f(true);
+        QVERIFY(f.delegate->start());
+        f.recognizer->respond = [](const QImage&) { return FakeRecognizer::linesOf("read"); };
+        f.delegate->startCapture();
+        ScreenSelectionController* controller = f.delegate->currentSelection();
+        QVERIFY(controller);
+        QPointer<SelectionWindow> drawnOn = controller->overlayWindows().value(0);
+        QVERIFY(drawnOn);
+        emit drawnOn->finished(QRectF(0, 0, 200, 50), false);
+        QTRY_COMPARE(f.fakes.clipboard->offered, QStringList{"read"});
+        QCoreApplication::processEvents();
+        QCOMPARE(f.presentations(), quint64(0));
+        QVERIFY(drawnOn);
+        QVERIFY(f.fakes.clipboard->answer(held));
+        QTRY_COMPARE(f.presentations(), quint64(1));
+        QCOMPARE(f.banner()->emoji(), emoji);
+        QCOMPARE(f.banner()->message(), message);
+        QCOMPARE(f.banner()->tint(), tint);
+        QTRY_VERIFY(!drawnOn);
     }
 
     // A selection with more pixels than are read is refused at once, in words of its own;

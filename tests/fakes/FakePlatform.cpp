@@ -155,3 +155,24 @@ FakePlatform::FakePlatform() {
 platform::PlatformServices FakePlatform::take() {
     return std::move(services);
 }
+
+void FakePlatform::useFocusClipboard() {
+    auto fake = std::make_unique<FakeClipboard>();
+    clipboard = fake.get();
+    services.clipboard = std::move(fake);
+    services.clipboardNeedsFocus = true;
+}
+
+void FakeClipboard::setText(const QString& text, Answer answer) {
+    offered << text;
+    owed.push_back(std::move(answer));
+}
+
+bool FakeClipboard::answer(bool held) {
+    if (owed.empty())
+        return false;
+    const Answer first = owed.front();
+    owed.erase(owed.begin());
+    first(held);
+    return true;
+}

@@ -4,6 +4,7 @@
 #include "platform/PlatformServices.h"
 
 #include <QList>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <vector>
@@ -119,10 +120,25 @@ public:
     std::function<void()> onReport; // runs just before the completion
 };
 
+// A clipboard that says whether it took a text only when the test tells it to, as a
+// compositor that may refuse it does.
+class FakeClipboard : public platform::Clipboard {
+public:
+    void setText(const QString& text, Answer answer) override;
+    // Gives the oldest answer still owed; false when none is.
+    bool answer(bool held);
+
+    QStringList offered;
+    std::vector<Answer> owed;
+};
+
 // A full set of fakes, with typed pointers for the test to drive them.
 struct FakePlatform {
     FakePlatform();
     platform::PlatformServices take(); // hands the services over; the pointers stay valid
+    // A desktop that hands the clipboard only to the client with the keyboard focus and
+    // answers later (without it, Qt's clipboard, which answers at once).
+    void useFocusClipboard();
 
     FakeSingleInstance* singleInstance;
     FakePermissionService* permission;
@@ -131,6 +147,7 @@ struct FakePlatform {
     FakeHotkeyService* hotkeys;
     FakeLoginItemService* loginItems;
     FakeRelauncher* relauncher;
+    FakeClipboard* clipboard = nullptr;
 
 private:
     platform::PlatformServices services;

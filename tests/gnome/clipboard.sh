@@ -37,6 +37,12 @@ wait_for 30 "the first start's settings window" settings_shown
 "$build/lettrix" --quit
 wait "$first" || fail "the first start ended with $?"
 
+# The banners Lettrix asks the Shell to show, as the desktop's notifications.
+dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
+  >"$work/notices" 2>&1 &
+wait_for 10 "the notification monitor" grep -q NameAcquired "$work/notices"
+banner_said() { grep -qF "string \"$1\"" "$work/notices"; }
+
 # No Lettrix runs now: the command starts it, and it opens the selection. The seat
 # gets its keyboard from the remote session a moment after it starts, and wl-copy
 # needs one.
@@ -53,6 +59,7 @@ send release
 # the focus, which would take it from the overlay and make mutter drop the write.
 wait_for 30 "the overlay to go" overlay_gone
 clipboard_is $'Meeting notes, Tuesday\nShip the release on Friday.' || fail "the text on the clipboard"
+wait_for 10 "the banner" banner_said "Copied to clipboard"
 echo "selection copied"
 
 # The banner is no window of Lettrix's: one would take the focus from the window the user
@@ -79,6 +86,25 @@ send key 0xff1b
 wait_for 10 "the overlay to go" overlay_gone
 clipboard_is kept || fail "Escape changed the clipboard"
 echo "Escape cancelled"
+
+# The keyboard goes elsewhere while the text is read (here to the Shell's overview, as
+# Super opens it; a click into another window does the same): mutter refuses the text.
+# The clipboard keeps what it had, and the banner must not say it was copied.
+timeout 5 wl-copy "before the overview"
+: >"$work/notices"
+"$build/lettrix" --capture
+wait_for 30 "the overlay" overlay_shown
+send to 10 45
+send press
+send to 420 145
+send release
+send key 0xffeb
+wait_for 30 "the overlay to go" overlay_gone
+wait_for 10 "the banner" banner_said "Recognition failed"
+! banner_said "Copied to clipboard" || fail "the banner said copied: $(cat "$work/notices")"
+send key 0xff1b
+clipboard_is "before the overview" || fail "the clipboard changed although refused"
+echo "refusal told"
 
 "$build/lettrix" --quit
 echo "ok"

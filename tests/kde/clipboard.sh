@@ -46,6 +46,7 @@ wait_for 5 "typing into the text window" typed_into_board a
 # No Lettrix runs now: the command starts it, and it opens the selection.
 timeout 5 wl-copy "before"
 QT_LOGGING_RULES="lettrix.*=true" "$build/lettrix" --capture 2>"$work/lettrix.log" &
+running=$!
 wait_for 30 "the overlay" overlay_shown
 send to 10 20
 send press
@@ -86,6 +87,38 @@ send release
 wait_for 30 "the text on the clipboard after the shortcut" \
   clipboard_is $'Meeting notes, Tuesday\nShip the release on Friday.'
 echo "shortcut captured"
+
+"$build/lettrix" --quit
+wait "$running" || fail "Lettrix ended with $?"
+
+# The keyboard goes to the text window while the text is read, as a click into it would:
+# a shortcut of KWin's own, set up here, activates it at once after the release. KWin
+# refuses the text: the clipboard keeps what it had, and Lettrix says so on stderr (with
+# every log channel off, as a user runs it) and in its banner, instead of that it copied.
+cat >"$work/activate-board.js" <<'SCRIPT'
+registerShortcut("lettrix-test-board", "Activate the text window", "Meta+F12", function () {
+    workspace.activeClient = workspace.clientList().find(c => c.caption == "lettrix-textboard");
+});
+SCRIPT
+kwin_scripting() {
+  timeout 5 gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+    --method "org.kde.kwin.Scripting.$1" "${@:2}" >/dev/null
+}
+kwin_scripting loadScript "$work/activate-board.js" lettrix-test-board
+kwin_scripting start
+timeout 5 wl-copy "before the click"
+send to 640 400
+"$build/lettrix" --capture 2>"$work/stderr" &
+wait_for 30 "the overlay" overlay_shown
+send to 10 20
+send press
+send to 420 120
+send release
+send key super+F12
+told() { grep -q "^lettrix: warning: the desktop did not let Lettrix put the text" "$work/stderr"; }
+wait_for 30 "Lettrix to say the text was refused" told
+clipboard_is "before the click" || fail "the clipboard changed although refused"
+echo "refusal told"
 
 "$build/lettrix" --quit
 echo "ok"

@@ -182,6 +182,11 @@ private slots:
             << "drag" << QPointF(1350, 262) << QPointF(630, 450)
             << QStringLiteral("Seven lakes and three rivers.\nPaste it anywhere.") << scaledOutput
             << Mark::Green;
+        // wlroots takes the text with the release's serial: a click into another window
+        // while it is read takes the keyboard but not the clipboard.
+        QTest::newRow("a click elsewhere while the text is read")
+            << "drag, then click" << QPointF(1064, 104) << QPointF(1676, 226)
+            << firstPanels[0].lines.join(u'\n') << firstOutput << Mark::Green;
         QTest::newRow("a region with no text") << "drag" << QPointF(1460, 400) << QPointF(1660, 500)
                                                << QString() << firstOutput << Mark::Red;
         QTest::newRow("Escape") << "Escape" << QPointF(1260, 300) << QPointF() << QString()
@@ -213,8 +218,10 @@ private slots:
             },
             30000));
 
-        if (action == QLatin1String("drag")) {
+        if (action.startsWith(QLatin1String("drag"))) {
             QVERIFY(WaylandSession::drag(from, to));
+            if (action.endsWith(QLatin1String("click")))
+                QVERIFY(WaylandSession::click(QPointF(1260, 600)));
         } else if (action == QLatin1String("right") || action == QLatin1String("click")) {
             QVERIFY(WaylandSession::click(from, action == QLatin1String("right")));
         } else {

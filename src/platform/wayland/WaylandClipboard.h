@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+struct wl_callback;
 struct wl_data_device;
 struct wl_data_source;
 
@@ -22,19 +24,29 @@ public:
     static std::unique_ptr<WaylandClipboard> create(std::shared_ptr<WaylandConnection> connection);
     ~WaylandClipboard() override;
 
-    bool setText(const QString& text) override;
+    void setText(const QString& text, Answer answer) override;
 
-    // For the protocol listener.
+    // For the protocol listeners.
     void send(wl_data_source* source, const char* mimeType, int fd);
     void cancelled(wl_data_source* source);
+    void answered(wl_callback* sync);
 
 private:
+    // A text offered whose fate the compositor has not told yet.
+    struct Pending {
+        wl_callback* sync = nullptr;
+        wl_data_source* source = nullptr;
+        bool withdrawn = false;
+        Answer answer;
+    };
+
     explicit WaylandClipboard(std::shared_ptr<WaylandConnection> connection);
 
     std::shared_ptr<WaylandConnection> connection;
     wl_data_device* device = nullptr;
     wl_data_source* offered = nullptr;
     QByteArray utf8;
+    std::vector<Pending> pending;
 };
 
 } // namespace platform::wayland

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "WaylandServices.h"
 
+#include "platform/QtClipboard.h"
 #include "platform/portal/NotificationBannerSurface.h"
 #include "platform/portal/PortalServices.h"
 #include "platform/wayland/LayerBannerSurface.h"
@@ -69,6 +70,9 @@ PlatformServices makeWaylandServices() {
         services.clipboard = wayland::WaylandClipboard::create(connection);
         services.pointerPosition = [connection] { return connection->seat()->lastPointer(); };
     }
+    // Elsewhere through Qt's, which asks the compositor whether it took the text.
+    if (!services.clipboard)
+        services.clipboard = std::make_unique<QtClipboard>(true);
     services.cursor = std::make_unique<wayland::PointerCursorService>();
     // mutter and kwin take the clipboard only from the focused client; wlroots desktops,
     // the ones that offer screencopy, take it with the serial of the drag's release.
