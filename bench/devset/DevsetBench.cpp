@@ -4,13 +4,15 @@
 // the same way on the same images (one process per image, its start included). Run by hand.
 //
 //   bench_devset [--write DIR] [--only TEXT] [--runs N] [--no-tesseract] [--show] [--tool PATH]
+//                [--other-latin]
 //
 // The last lines time every image through one call of lettrix-ocr against one tesseract
 // process per image, wall clock and processor time.
 //
 // --write keeps the images, their truth (.txt) and lettrix-ocr's text (.lettrix.txt) in DIR;
 // --show prints lettrix-ocr's text of every screen it did not read exactly; --tool measures
-// another build of lettrix-ocr (an older one, to compare) in place of this build's.
+// another build of lettrix-ocr (an older one, to compare) in place of this build's;
+// --other-latin measures Latin-script languages the development set leaves out instead of it.
 
 #include "devset/Screens.h"
 #include "measure/EditDistance.h"
@@ -33,6 +35,7 @@ struct Options {
     int runs = 1;
     bool tesseract = true;
     bool show = false;
+    bool otherLatin = false;
     QString tool = QStringLiteral(LETTRIX_OCR_TOOL);
 };
 
@@ -50,6 +53,8 @@ Options parse(const QStringList& args) {
             o.tesseract = false;
         else if (args[i] == "--show")
             o.show = true;
+        else if (args[i] == "--other-latin")
+            o.otherLatin = true;
         else if (args[i] == "--tool")
             o.tool = next, ++i;
     }
@@ -154,7 +159,7 @@ int main(int argc, char** argv) {
     dir.mkpath(".");
 
     std::vector<Screen> screens;
-    for (Screen& s : developmentSet()) {
+    for (Screen& s : o.otherLatin ? otherLatinScreens() : developmentSet()) {
         if (o.only.isEmpty() || s.name.contains(o.only) || s.family == o.only)
             screens.push_back(std::move(s));
     }

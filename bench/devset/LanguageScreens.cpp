@@ -78,20 +78,70 @@ const std::vector<Text> kAccented = {
     {"vie-menu", {"Mở tệp gần đây", "Lưu tài liệu dưới dạng bản mới", "Thoát khỏi chương trình"}},
 };
 
-} // namespace
+// Latin-script languages without a model of their own among the installed ones: only the
+// model of every Latin language reads their letters. Kept out of the development set, to
+// check that what is tuned on it holds for languages it never shows.
+const std::vector<Text> kOtherLatin = {
+    {"ron",
+     {"Setările de confidențialitate și securitate", "Fișierul a fost salvat în dosarul țintă.",
+      "Închideți toate ferestrele înainte să continuați."}},
+    {"hun",
+     {"Árvíztűrő tükörfúrógép", "A beállítások mentése sikeres volt.",
+      "Biztosan törölni szeretné ezeket a fájlokat?"}},
+    {"slk",
+     {"Nastavenia súkromia a zabezpečenia", "Kŕdeľ ďatľov učí koňa žrať kôru.",
+      "Súbor bol úspešne uložený."}},
+    {"hrv",
+     {"Postavke privatnosti i sigurnosti", "Želite li spremiti promjene prije zatvaranja?",
+      "Đurđica je kupila ćevape i čokoladu."}},
+    {"cat",
+     {"Configuració de la privadesa i la seguretat", "El fitxer s'ha desat correctament.",
+      "Col·lecció de cançons i pel·lícules"}},
+    {"lit",
+     {"Privatumo ir saugos nustatymai", "Failas sėkmingai išsaugotas.",
+      "Ar tikrai norite ištrinti šiuos failus?"}},
+    {"est",
+     {"Privaatsuse ja turvalisuse seaded", "Kas soovite enne sulgemist muudatused salvestada?",
+      "Jõulude ööl sõin šokolaadi ja küpsiseid."}},
+    {"lav",
+     {"Privātuma un drošības iestatījumi", "Fails ir veiksmīgi saglabāts.",
+      "Vai tiešām vēlaties dzēst šos failus?"}},
+    {"slv",
+     {"Nastavitve zasebnosti in varnosti", "Datoteka je bila uspešno shranjena.",
+      "Ali želite shraniti spremembe pred zaprtjem?"}},
+    {"sqi",
+     {"Cilësimet e privatësisë dhe sigurisë", "Skedari u ruajt me sukses.",
+      "Dëshironi të mbyllni të gjitha dritaret?"}},
+    {"glg",
+     {"Configuración de privacidade e seguranza", "O ficheiro gardouse correctamente.",
+      "Queres pechar todas as xanelas?"}},
+    {"ind",
+     {"Pengaturan privasi dan keamanan", "Berkas berhasil disimpan.",
+      "Apakah Anda yakin ingin menghapus berkas ini?"}},
+};
 
-std::vector<Screen> accentedScreens() {
+std::vector<Screen> screensOf(const std::vector<Text>& texts, const QString& family) {
     std::vector<Screen> screens;
     int i = 0;
-    for (const Text& t : kAccented) {
+    for (const Text& t : texts) {
         // Sizes, themes and scales vary over the languages, as screens do.
         const int size = 13 + i % 3;
         const bool dark = i % 4 == 3;
         const int scale = i % 5 == 4 ? 2 : 1;
-        screens.push_back(lines("accented-" + t.name, "accented", t.lines, size, scale, dark));
+        screens.push_back(lines(family + "-" + t.name, family, t.lines, size, scale, dark));
         ++i;
     }
     return screens;
+}
+
+} // namespace
+
+std::vector<Screen> accentedScreens() {
+    return screensOf(kAccented, "accented");
+}
+
+std::vector<Screen> otherLatinScreens() {
+    return screensOf(kOtherLatin, "other-latin");
 }
 
 std::vector<Screen> mixedScriptScreens() {

@@ -15,5 +15,7 @@ std::vector<Screen> controlScreens();
 std::vector<Screen> sizeScreens();
 std::vector<Screen> cjkPunctuationScreens();
 std::vector<Screen> plainScreens();
+// Latin-script languages the development set leaves out, to check it on text it never shows.
+std::vector<Screen> otherLatinScreens();
 // Every family in turn: the whole development set.
 std::vector<Screen> developmentSet();
