@@ -5,6 +5,7 @@
 #include "ocr/EngineThreads.h"
 #include "ocr/LocaleLanguages.h"
 #include "ocr/LstmOnlyStart.h"
+#include "ocr/ShippedModels.h"
 
 #include <QElapsedTimer>
 #include <QLocale>
@@ -60,12 +61,13 @@ private:
 // Started from a model's file mapped into memory where the data's folder is known and the
 // model is one language: the engine would otherwise read the whole file into a buffer of its
 // own first, which for the model of every Latin language (89 MB, most of it its word list)
-// is a fifth of its start.
+// is a fifth of its start. A model Lettrix ships is taken in place of the system's.
 bool initFromFile(Engine& engine, const QString& languages, const QString& dataDir) {
     const LstmOnlyStart lstmOnly;
-    if (dataDir.isEmpty() || languages.contains(QLatin1Char('+')))
+    const QString path = shipped::modelFile(languages, dataDir, shipped::folders());
+    if (path.isEmpty())
         return engine.Init(nullptr, languages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) == 0;
-    const MappedFile file((dataDir + languages + QStringLiteral(".traineddata")).toLocal8Bit());
+    const MappedFile file(path.toLocal8Bit());
     if (!file.data())
         return false;
     return engine.Init(file.data(), file.size(), languages.toUtf8().constData(),

@@ -22,7 +22,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/lettrix bin/lettrix-ocr share/applications/com.lx.lettrix.desktop \
          share/icons/hicolor/scalable/apps/com.lx.lettrix.svg \
          share/metainfo/com.lx.lettrix.metainfo.xml \
-         share/man/man1/lettrix.1.gz share/man/man1/lettrix-ocr.1.gz; do
+         share/man/man1/lettrix.1.gz share/man/man1/lettrix-ocr.1.gz \
+         share/lettrix/tessdata/Latin.traineddata share/lettrix/tessdata/NOTICE; do
   [[ -e "$prefix/$f" ]] || fail "$f is not installed"
 done
 entry="$prefix/share/applications/com.lx.lettrix.desktop"

@@ -31,7 +31,9 @@ depends_on() { grep -qxF "$1" <<<"$depends"; }
 # Loaded by name, so no library scan finds them: the platform plugins (X11 in libqt6gui6,
 # Wayland in qt6-wayland), the SVG icon engine, and every Tesseract model.
 needed=(libqt6gui6 qt6-wayland libqt6svg6)
-mapfile -t models < <(grep -oE 'tesseract-ocr-[a-z0-9_-]+' "$source/scripts/install-deps" | sort -u)
+# Those the build alone needs come last, in build_only.
+mapfile -t models < <(sed '/^build_only=(/,$d' "$source/scripts/install-deps" |
+  grep -oE 'tesseract-ocr-[a-z0-9_-]+' | sort -u)
 [[ " ${models[*]} " == *" tesseract-ocr-eng "* ]] || fail "no models found in scripts/install-deps"
 for p in "${needed[@]}" "${models[@]}"; do
   depends_on "$p" || fail "Depends lacks $p: $(field Depends)"
@@ -91,12 +93,17 @@ for action in capture settings quit; do
 done
 
 [[ -f $root/usr/share/icons/hicolor/scalable/apps/com.lx.lettrix.svg ]] || fail "no icon"
+# The Latin model Lettrix ships, with its notice, where the installed programs look.
+for f in Latin.traineddata NOTICE; do
+  [[ -s $root/usr/share/lettrix/tessdata/$f ]] || fail "no share/lettrix/tessdata/$f"
+done
 
 doc="$root/usr/share/doc/lettrix"
 [[ $(zcat "$doc/changelog.Debian.gz" | head -1) == "lettrix ($version) "* ]] ||
   fail "changelog: $(zcat "$doc/changelog.Debian.gz" | head -1)"
-licence=$(sed -n 's/^License: //p' "$doc/copyright")
+licence=$(sed -n 's/^License: //p' "$doc/copyright" | sort -u)
 [[ -n $licence && -f /usr/share/common-licenses/$licence ]] || fail "copyright names no licence Debian ships"
+grep -q '^Files: usr/share/lettrix/tessdata/' "$doc/copyright" || fail "copyright says nothing of the model"
 
 metainfo="$root/usr/share/metainfo/com.lx.lettrix.metainfo.xml"
 [[ -f $metainfo ]] || fail "no metainfo"
