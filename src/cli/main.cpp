@@ -199,10 +199,9 @@ int main(int argc, char** argv) {
         return kBadInput;
     }
 
-    // A second engine starts beside the first page and reads from the next one on: for a
-    // single image it would only cost its start.
-    const auto recognizer =
-        std::make_unique<ocr::TesseractRecognizer>(QString(), paths.size() > 1 ? 0 : 1);
+    // One engine per core: a second one starts for the first image with rows enough to
+    // pay for its start, and reads beside the first from then on.
+    const auto recognizer = std::make_unique<ocr::TesseractRecognizer>();
     int status = 0;
     bool printedBefore = false;
     for (const QByteArray& path : paths)

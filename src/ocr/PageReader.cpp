@@ -62,11 +62,12 @@ std::vector<Line> PageReader::read(Engine& engine, const cv::Mat& image, cv::Poi
     return recognize(engine, image, offset);
 }
 
-std::future<std::vector<Line>> PageReader::readAside(Engine& engine, const cv::Rect& region) {
-    give(engine, region);
-    return std::async(std::launch::async, [&engine, image = padded(region), at = region.tl()] {
-        return recognize(engine, image, at);
-    });
+std::vector<Line> PageReader::readApart(Engine& engine, const cv::Rect& region) const {
+    const cv::Mat image = padded(region);
+    engine.SetImage(image.data, image.cols, image.rows, 1, int(image.step));
+    std::vector<Line> lines = recognize(engine, image, region.tl());
+    engine.Clear();
+    return lines;
 }
 
 // Touches nothing but engine, which holds the image already: two engines run it side by

@@ -35,10 +35,10 @@ public:
     // The lines engine reads in image, their boxes moved by offset.
     std::vector<engine::Line> read(tesseract::TessBaseAPI& engine, const cv::Mat& image,
                                    cv::Point offset);
-    // read(engine, region) on a thread of its own, for an engine no other read uses until
-    // the lines are taken (or the future is dropped, which waits for them).
-    std::future<std::vector<engine::Line>> readAside(tesseract::TessBaseAPI& engine,
-                                                     const cv::Rect& region);
+    // read(engine, region) for an engine no other thread uses meanwhile, which lets go of
+    // the page when it is done: safe beside other reads of the page.
+    std::vector<engine::Line> readApart(tesseract::TessBaseAPI& engine,
+                                        const cv::Rect& region) const;
 
     // The script the engine's script detection sees in region ("Latin", "Cyrillic", "Han"),
     // empty when it cannot tell or is not installed.

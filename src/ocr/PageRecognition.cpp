@@ -282,23 +282,30 @@ void PageRecognition::continueRow() {
 }
 
 // Most pages are read with the user's languages: while one engine reads the sample with
-// them, a second one (where there is a second core) reads the rest of the page with the
-// same languages. Its reading stands when the sample keeps them; it is the same as reading
-// the rest afterwards, only sooner.
+// them, a second one (where there is a second core) starts if need be and reads the rest of
+// the page with the same languages, shared with the first once it is free. Its reading
+// stands when the sample keeps them; it is the same as reading the rest afterwards, only
+// sooner.
 void PageRecognition::readRestAside() {
     if (cut == 0)
         return;
-    const std::vector<tesseract::TessBaseAPI*> team = models.team(home, 2);
-    if (team.size() < 2)
+    std::shared_future<tesseract::TessBaseAPI*> second = models.helper(home, true);
+    if (!second.valid())
         return;
-    // With many rows, the first engine is done with the sample long before the second is
-    // done with the rest: it reads the lower part of the rest once it is free.
-    const int split = bands::restCut(rows);
+    // With many rows, the rest is cut in two near its middle: the second engine reads the
+    // upper part, the first the lower one after the sample (and the upper one too, when
+    // the second has not started by then).
     const cv::Rect rest = restOfPage();
-    if (split > 0)
-        lowerRest = rest & cv::Rect(0, page.content.y + split, padded.cols, padded.rows);
-    restAside = reader.readAside(
-        *team[1], rest & cv::Rect(0, 0, padded.cols, rest.y + rest.height - lowerRest.height));
+    std::vector<cv::Rect> pieces;
+    if (const int split = bands::restCut(rows); split > 0) {
+        const int at = page.content.y + split;
+        pieces.emplace_back(0, rest.y, padded.cols, at - rest.y);
+        pieces.emplace_back(0, at, padded.cols, rest.br().y - at);
+    } else {
+        pieces.push_back(rest);
+    }
+    shared = std::make_unique<SharedRest>(reader, std::move(pieces));
+    shared->begin(std::move(second));
 }
 
 cv::Rect PageRecognition::restOfPage() const {
@@ -314,18 +321,17 @@ void PageRecognition::readRest() {
     lines = std::move(text.lines);
     if (readWhole)
         return;
-    // The reading begun beside the sample's is the one this would be; the sample's engine
-    // reads the part below it, if any, meanwhile.
+    // The reading begun beside the sample's is the one this would be: the sample's engine
+    // shares what is left of it.
     std::vector<Line> rest;
-    if (current == home && restAside.valid()) {
-        std::vector<Line> lower;
-        if (lowerRest.area() > 0)
-            lower = reader.read(*models.model(home), lowerRest);
-        rest = restAside.get();
-        rest.insert(rest.end(), std::make_move_iterator(lower.begin()),
-                    std::make_move_iterator(lower.end()));
+    if (current == home && shared) {
+        rest = shared->finish(*models.model(home));
     } else {
+        if (shared)
+            shared->stop();
         rest = reader.read(*models.model(current), restOfPage());
+        // The page changes after this (headings go back): the piece in hand ends first.
+        shared.reset();
     }
     for (Line& line : rest)
         line.model = current;

@@ -3,12 +3,13 @@
 
 #include "ocr/EngineLines.h"
 #include "ocr/PageReader.h"
+#include "ocr/SharedRest.h"
 #include "ocr/TextPolarity.h"
 #include "ocr/TextRecognizer.h"
 
 #include <QImage>
 #include <QString>
-#include <future>
+#include <memory>
 #include <opencv2/core.hpp>
 #include <optional>
 #include <vector>
@@ -79,8 +80,7 @@ private:
     bool readWhole = false;            // text already holds the whole page
 
     // The rest of the page as the user's languages read it, begun beside the sample.
-    std::future<std::vector<engine::Line>> restAside;
-    cv::Rect lowerRest; // the part of the rest the sample's engine reads after the sample
+    std::unique_ptr<SharedRest> shared;
     std::vector<engine::Line> lines;
     QString current;    // the model most lines were read with
     int characters = 0; // in every line, as first read

@@ -166,29 +166,36 @@ tesseract::TessBaseAPI* TesseractModels::model(const QString& languages) {
     return (models[languages] = std::move(engine)).get();
 }
 
-std::vector<tesseract::TessBaseAPI*> TesseractModels::team(const QString& languages, int count) {
-    std::vector<Engine*> engines;
-    Engine* first = model(languages);
-    if (!first)
-        return engines;
-    engines.push_back(first);
-    count = std::min(count, size);
-    std::vector<std::unique_ptr<Engine>>& more = helpers[languages];
+std::shared_future<tesseract::TessBaseAPI*> TesseractModels::helper(const QString& languages,
+                                                                    bool start) {
+    if (size < 2 || !model(languages))
+        return {};
     adoptStarted(false);
-    // Started on a thread of its own, off this page's road: the next page has it.
-    if (int(more.size()) < count - 1 && starting.count(languages) == 0) {
-        starting[languages] = std::async(std::launch::async, [languages, dir = dataDir] {
+    const std::vector<std::unique_ptr<Engine>>& more = helpers[languages];
+    if (!more.empty()) {
+        std::promise<Engine*> ready;
+        ready.set_value(more.front().get());
+        return ready.get_future().share();
+    }
+    if (start)
+        startHelper(languages);
+    const auto pending = starting.find(languages);
+    return pending != starting.end() ? pending->second
+                                     : std::shared_future<tesseract::TessBaseAPI*>();
+}
+
+void TesseractModels::startHelper(const QString& languages) {
+    if (starting.count(languages) > 0)
+        return;
+    starting[languages] =
+        std::async(std::launch::async, [languages, dir = dataDir] {
             QElapsedTimer timer;
             timer.start();
             std::unique_ptr<Engine> engine = startEngine(languages, dir);
             qCDebug(Log::ocr, "engine: %s started for side-by-side reading in %.3fs",
                     qUtf8Printable(languages), timer.nsecsElapsed() / 1e9);
-            return engine;
-        });
-    }
-    for (size_t i = 0; i < more.size() && int(engines.size()) < count; ++i)
-        engines.push_back(more[i].get());
-    return engines;
+            return engine.release();
+        }).share();
 }
 
 void TesseractModels::adoptStarted(bool wait) {
@@ -198,8 +205,8 @@ void TesseractModels::adoptStarted(bool wait) {
             continue;
         }
         // A model that did not start stays with its first engine alone.
-        if (std::unique_ptr<Engine> engine = it->second.get())
-            helpers[it->first].push_back(std::move(engine));
+        if (Engine* engine = it->second.get())
+            helpers[it->first].emplace_back(engine);
         it = starting.erase(it);
     }
 }

@@ -21,7 +21,7 @@ class TesseractModels {
 public:
     // requested is Tesseract's list ("deu+eng"); empty means English plus the language of
     // the user's locale when its data is installed. workers: how many engines of one model
-    // may read parts of a page at the same time (see team); 0 for one per processor core,
+    // may read parts of a page at the same time (see helper); 0 for one per processor core,
     // at most kMaxWorkers.
     explicit TesseractModels(QString requested, int workers = 0);
     ~TesseractModels();
@@ -36,11 +36,11 @@ public:
     // The engine for languages ("rus", "deu+fra"), started on first use; null when their
     // data is not installed, which stays so for the life of the process.
     tesseract::TessBaseAPI* model(const QString& languages);
-    // model(languages) and the further engines of the same languages that have started, up
-    // to count and workers() in all, for reading parts of one page side by side, each on a
-    // thread of its own; none when the model is missing. Those missing start on a thread
-    // of their own, for the next call. Released with the model.
-    std::vector<tesseract::TessBaseAPI*> team(const QString& languages, int count);
+    // A further engine of languages, to read a part of a page beside model(languages) on a
+    // thread of its own: one that has started, else the one starting (with start, started
+    // now when none is), to be waited for on that thread. Invalid when there is none, one
+    // worker or no model; the engine is null when it could not start.
+    std::shared_future<tesseract::TessBaseAPI*> helper(const QString& languages, bool start);
     int workers() const { return size; }
     static constexpr int kMaxWorkers = 4;
 
@@ -61,10 +61,11 @@ private:
     QString home;    // the languages every image is first read with
     QString dataDir; // where the first engine found its data, with a slash at the end
     std::map<QString, std::unique_ptr<tesseract::TessBaseAPI>> models;
-    // Each model's further engines for team(); they go when the model goes.
+    // Each model's further engines for helper(); they go when the model goes.
     std::map<QString, std::vector<std::unique_ptr<tesseract::TessBaseAPI>>> helpers;
-    // Further engines being started, one model at a time.
-    std::map<QString, std::future<std::unique_ptr<tesseract::TessBaseAPI>>> starting;
+    // Further engines being started, one model at a time; helpers owns them once adopted.
+    std::map<QString, std::shared_future<tesseract::TessBaseAPI*>> starting;
+    void startHelper(const QString& languages);
     // Moves the engines that have started (all of them, waiting, with wait) to helpers.
     void adoptStarted(bool wait);
     int size = 1;

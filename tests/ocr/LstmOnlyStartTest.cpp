@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "ocr/LstmOnlyStart.h"
+
 #include "ocr/TesseractModels.h"
 
 #include <QTest>
@@ -18,9 +19,9 @@ private slots:
             QSKIP("this libtesseract binds its calls to itself: every start builds the table");
         QCOMPARE(ocr::LstmOnlyStart::skipped(), 1);
 
-        // The second engine of a team starts on a thread of its own.
-        QCOMPARE(int(models.team(QStringLiteral("eng"), 2).size()), 1);
-        QTRY_COMPARE(models.running(), 2);
+        // A second engine of the same model starts on a thread of its own.
+        QVERIFY(models.helper(QStringLiteral("eng"), true).get());
+        QCOMPARE(models.running(), 2);
         QCOMPARE(ocr::LstmOnlyStart::skipped(), 2);
         QCOMPARE(ocr::LstmOnlyStart::built(), 0);
 
