@@ -282,22 +282,24 @@ void PageRecognition::continueRow() {
 }
 
 // Most pages are read with the user's languages: while one engine reads the sample with
-// them, a second one (where there is a second core) starts if need be and reads the rest of
-// the page with the same languages, shared with the first once it is free. Its reading
-// stands when the sample keeps them; it is the same as reading the rest afterwards, only
-// sooner.
+// them, a second one (where there is a second core) reads the rest of the page with the
+// same languages, shared with the first once it is free. Its reading stands when the sample
+// keeps them; it is the same as reading the rest afterwards, only sooner.
 void PageRecognition::readRestAside() {
     if (cut == 0)
         return;
-    std::shared_future<tesseract::TessBaseAPI*> second = models.helper(home, true);
-    if (!second.valid())
-        return;
     // With many rows, the rest is cut in two near its middle: the second engine reads the
     // upper part, the first the lower one after the sample (and the upper one too, when
-    // the second has not started by then).
+    // the second has not started by then). Only then is a second engine worth starting for
+    // this page: with the rest in one piece, the first engine is about done with the
+    // sample when the second has started.
+    const int split = bands::restCut(rows);
+    std::shared_future<tesseract::TessBaseAPI*> second = models.helper(home, split > 0);
+    if (!second.valid())
+        return;
     const cv::Rect rest = restOfPage();
     std::vector<cv::Rect> pieces;
-    if (const int split = bands::restCut(rows); split > 0) {
+    if (split > 0) {
         const int at = page.content.y + split;
         pieces.emplace_back(0, rest.y, padded.cols, at - rest.y);
         pieces.emplace_back(0, at, padded.cols, rest.br().y - at);

@@ -524,10 +524,10 @@ private slots:
         QCOMPARE(ocr::languages::forLocale(QLocale(locale), data.path()), languages);
     }
 
-    // With a second core, a second engine reads the rest of a page while the first reads
-    // its first row, and the page reads exactly as with one engine; a page of one row
-    // needs no second engine. The second engine starts with the first page that needs it
-    // and reads from the next one on.
+    // With a second core, a second engine reads a part of the rest of a page while the
+    // first reads its first row, and the page reads exactly as with one engine. It starts
+    // with the first page of rows enough to share (five) and reads as soon as it has
+    // started; a smaller page starts none.
     void secondEngineReadsAsOne_data() {
         QTest::addColumn<Style>("style");
         QTest::addColumn<QStringList>("lines");
@@ -540,11 +540,11 @@ private slots:
             "Visitors arrive around ten, on foot.",    "The museum opens at eleven today.",
             "Tickets cost 6 euros for adults."};
         QTest::newRow("prose, 7 lines") << Style{sans, 13, false, 1} << prose << 2;
-        QTest::newRow("prose, dark, 2x") << Style{sans, 12, true, 2} << prose.mid(0, 3) << 2;
+        QTest::newRow("prose, dark, 2x") << Style{sans, 12, true, 2} << prose.mid(0, 3) << 1;
         QTest::newRow("code") << Style{mono, 13, false, 1}
                               << QStringList{"int total = 0;", "for (int i = 0; i < 10; ++i)",
                                              "    total += i;", "return total;"}
-                              << 2;
+                              << 1;
         // Enough rows for the first engine to read the lower part of the rest after its row.
         QTest::newRow("code, 8 lines") << Style{mono, 13, false, 1}
                                        << QStringList{"int sum(const int* v, int n) {",
