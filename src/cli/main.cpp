@@ -202,6 +202,8 @@ int main(int argc, char** argv) {
     // One engine per core: a second one starts for the first image with rows enough to
     // pay for its start, and reads beside the first from then on.
     const auto recognizer = std::make_unique<ocr::TesseractRecognizer>();
+    // The engine starts on the other core while the first image is read and prepared.
+    recognizer->startAside();
     int status = 0;
     bool printedBefore = false;
     for (const QByteArray& path : paths)

@@ -95,6 +95,8 @@ TesseractModels::TesseractModels(QString requested, int workers)
       size(std::clamp(workers > 0 ? workers : QThread::idealThreadCount(), 1, kMaxWorkers)) {}
 
 TesseractModels::~TesseractModels() {
+    if (firstStarting.valid())
+        firstStarting.wait();
     adoptStarted(true);
     for (auto& [name, engine] : models) {
         if (engine)
@@ -113,8 +115,19 @@ QString TesseractModels::languages() const {
 }
 
 std::optional<QString> TesseractModels::start() {
+    if (firstStarting.valid())
+        return firstStarting.get();
     if (started)
         return std::nullopt;
+    return startFirst();
+}
+
+void TesseractModels::startAside() {
+    if (!started && !firstStarting.valid())
+        firstStarting = std::async(std::launch::async, [this] { return startFirst(); });
+}
+
+std::optional<QString> TesseractModels::startFirst() {
     QElapsedTimer timer;
     timer.start();
     // Leptonica reports every refused operation on stderr; the engine's own results

@@ -28,9 +28,12 @@ public:
     TesseractModels(const TesseractModels&) = delete;
     TesseractModels& operator=(const TesseractModels&) = delete;
 
-    // Starts the engine every image is first read with, once; nothing when it runs, else
-    // what went wrong.
+    // Starts the engine every image is first read with, once (or waits for startAside's
+    // start); nothing when it runs, else what went wrong.
     std::optional<QString> start();
+    // Begins start() on a thread of its own, for the caller to prepare its first image
+    // meanwhile; nothing else may be asked of the models until start() is called.
+    void startAside();
     // The languages every image is first read with once started, else the ones asked for.
     QString languages() const;
     // The engine for languages ("rus", "deu+fra"), started on first use; null when their
@@ -66,6 +69,8 @@ private:
     // Further engines being started, one model at a time; helpers owns them once adopted.
     std::map<QString, std::shared_future<tesseract::TessBaseAPI*>> starting;
     void startHelper(const QString& languages);
+    std::optional<QString> startFirst();
+    std::future<std::optional<QString>> firstStarting;
     // Moves the engines that have started (all of them, waiting, with wait) to helpers.
     void adoptStarted(bool wait);
     int size = 1;

@@ -65,6 +65,10 @@ void TesseractRecognizer::warmUp() {
     recognize(warmUpImage());
 }
 
+void TesseractRecognizer::startAside() {
+    models->startAside();
+}
+
 int TesseractRecognizer::runningEngines() const {
     return models->running();
 }
@@ -79,12 +83,13 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     RecognitionResult result;
     if (image.isNull() || image.width() < 1 || image.height() < 1)
         return result;
+    // Prepared first: an engine starting aside starts meanwhile.
+    std::optional<polarity::Page> page = PageRecognition::prepare(image);
     if (std::optional<QString> error = models->start()) {
         result.error = std::move(error);
         return result;
     }
     models->beginImage();
-    std::optional<polarity::Page> page = PageRecognition::prepare(image);
     if (!page)
         return result;
     return PageRecognition(*models, *variants, std::move(*page)).run();

@@ -32,6 +32,9 @@ public:
     // recognition costs no more than any later one.
     void warmUp() override;
     void releaseIdle(Release what) override;
+    // Starts the engine on a thread of its own, while the caller reads its first image;
+    // recognize waits for it.
+    void startAside();
     // How many engines run now, script detection included.
     int runningEngines() const;
 
