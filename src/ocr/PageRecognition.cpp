@@ -183,8 +183,13 @@ std::optional<QString> PageRecognition::chooseModel() {
         return QStringLiteral("Tesseract could not start %1").arg(home);
     readRestAside();
     text = Text{home, reader.read(*first, sample)};
-    if (text.confidence >= 0 && text.confidence < kForeign)
+    if (text.confidence >= 0 && text.confidence < kForeign) {
+        // The second engine would read on in languages the page may not be in, beside the
+        // other scripts' trials.
+        if (shared)
+            shared->holdAside();
         tryOtherScripts();
+    }
     return std::nullopt;
 }
 

@@ -39,6 +39,11 @@ std::vector<engine::Line> SharedRest::finish(tesseract::TessBaseAPI& first) {
     return lines;
 }
 
+void SharedRest::holdAside() {
+    const std::lock_guard lock(taking);
+    held = true;
+}
+
 void SharedRest::stop() {
     const std::lock_guard lock(taking);
     bottom = top;
@@ -46,7 +51,7 @@ void SharedRest::stop() {
 
 std::optional<std::size_t> SharedRest::take(bool fromTop) {
     const std::lock_guard lock(taking);
-    if (top >= bottom)
+    if (top >= bottom || (fromTop && held))
         return std::nullopt;
     return fromTop ? top++ : --bottom;
 }

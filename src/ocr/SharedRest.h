@@ -36,6 +36,9 @@ public:
     // The first engine reads the pieces left, from the bottom; then the lines of every
     // piece, top to bottom.
     std::vector<engine::Line> finish(tesseract::TessBaseAPI& first);
+    // The second engine takes no further piece: the page may not be read in these
+    // languages after all. finish() still reads what is left.
+    void holdAside();
     // Nobody takes another piece: the rest is not wanted after all.
     void stop();
 
@@ -48,6 +51,7 @@ private:
     std::mutex taking;
     std::size_t top = 0;    // the first piece nobody has taken
     std::size_t bottom = 0; // one past the last piece nobody has taken
+    bool held = false;      // the second engine takes no more
     std::future<void> aside;
 };
 

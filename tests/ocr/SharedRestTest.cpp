@@ -58,13 +58,16 @@ private slots:
     void linesComeBackInOrder_data() {
         QTest::addColumn<bool>("secondStarts");
         QTest::addColumn<int>("pieces");
-        QTest::newRow("second engine, two pieces") << true << 2;
-        QTest::newRow("second engine, one piece") << true << 1;
-        QTest::newRow("second engine missing, two pieces") << false << 2;
+        QTest::addColumn<bool>("held"); // the second engine held back before it begins
+        QTest::newRow("second engine, two pieces") << true << 2 << false;
+        QTest::newRow("second engine, one piece") << true << 1 << false;
+        QTest::newRow("second engine missing, two pieces") << false << 2 << false;
+        QTest::newRow("second engine held back, two pieces") << true << 2 << true;
     }
     void linesComeBackInOrder() {
         QFETCH(bool, secondStarts);
         QFETCH(int, pieces);
+        QFETCH(bool, held);
         ocr::TesseractModels models(QStringLiteral("eng"), 2);
         QVERIFY(!models.start());
         tesseract::TessBaseAPI* first = models.model(QStringLiteral("eng"));
@@ -83,6 +86,8 @@ private slots:
             parts = {{0, 0, padded.cols, padded.rows}};
         }
         ocr::SharedRest rest(reader, parts);
+        if (held)
+            rest.holdAside();
         rest.begin(second);
         const std::vector<ocr::engine::Line> lines = rest.finish(*first);
         QCOMPARE(ocr::engine::textOf(lines).split('\n'), kLines);
