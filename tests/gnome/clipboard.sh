@@ -39,7 +39,7 @@ wait "$first" || fail "the first start ended with $?"
 
 # The banners Lettrix asks the Shell to show, as the desktop's notifications.
 dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
-  >"$work/notices" 2>&1 &
+  >>"$work/notices" 2>&1 &
 wait_for 10 "the notification monitor" grep -q NameAcquired "$work/notices"
 banner_said() { grep -qF "string \"$1\"" "$work/notices"; }
 

@@ -2,14 +2,12 @@
 #include "WaylandClipboard.h"
 
 #include "common/Log.h"
+#include "platform/wayland/PipeWriter.h"
 #include "platform/wayland/WaylandConnection.h"
 #include "platform/wayland/WaylandSeat.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -112,22 +110,13 @@ void WaylandClipboard::answered(wl_callback* sync) {
     pending.erase(write);
 }
 
-// Written at once: the text is small, and the reader waits for the end of the file.
+// Written from the event loop as the reader takes it: a long text, or a reader that
+// never reads, must not hold Lettrix up.
 void WaylandClipboard::send(wl_data_source* source, const char*, int fd) {
-    if (source == offered) {
-        const int flags = fcntl(fd, F_GETFL);
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        qsizetype done = 0;
-        while (done < utf8.size()) {
-            const ssize_t n = write(fd, utf8.constData() + done, std::size_t(utf8.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += n;
-        }
-    }
-    close(fd);
+    if (source == offered)
+        PipeWriter::start(fd, utf8, connection.get());
+    else
+        close(fd);
 }
 
 void WaylandClipboard::cancelled(wl_data_source* source) {
