@@ -16,9 +16,10 @@ windows() {
 }
 # One line per window the Shell shows.
 window_list() { windows | grep -o "{'app-id'[^}]*}"; }
-# Up and focused: mapped, so that the pointer reaches it.
+# Up, focused and over the whole screen: only then does every press reach it.
 overlay_shown() {
-  window_list | grep "'title': <'Lettrix selection'>" | grep -q "'has-focus': <true>"
+  window_list | grep "'title': <'Lettrix selection'>" | grep "'has-focus': <true>" |
+    grep "'width': <uint32 1280>" | grep -q "'height': <uint32 800>"
 }
 overlay_gone() { ! window_list | grep -q "'title': <'Lettrix selection'>"; }
 clipboard_is() { [[ $(timeout 5 wl-paste -n 2>/dev/null) == "$1" ]]; }
@@ -87,23 +88,32 @@ wait_for 10 "the overlay to go" overlay_gone
 clipboard_is kept || fail "Escape changed the clipboard"
 echo "Escape cancelled"
 
-# The keyboard goes elsewhere while the text is read (here to the Shell's overview, as
-# Super opens it; a click into another window does the same): mutter refuses the text.
-# The clipboard keeps what it had, and the banner must not say it was copied.
-timeout 5 wl-copy "before the overview"
+# The keyboard goes to the text window before the text reaches the clipboard, as a click
+# into it during the reading would: the Shell activates it during the drag, which the
+# overlay keeps to its end. mutter refuses the text: the clipboard keeps what it had, and
+# the banner must not say copied.
+activate_board() {
+  timeout 5 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.gnome.Shell.Eval "global.display.list_all_windows()
+      .find(w => w.get_title() === 'lettrix-textboard').activate(global.get_current_time());"
+}
+board_focused() {
+  window_list | grep "'title': <'lettrix-textboard'>" | grep -q "'has-focus': <true>"
+}
+timeout 5 wl-copy "before the click"
 : >"$work/notices"
 "$build/lettrix" --capture
 wait_for 30 "the overlay" overlay_shown
 send to 10 45
 send press
 send to 420 145
+activate_board >/dev/null
+board_focused || fail "the text window did not get the keyboard: $(window_list)"
 send release
-send key 0xffeb
 wait_for 30 "the overlay to go" overlay_gone
 wait_for 10 "the banner" banner_said "Recognition failed"
 ! banner_said "Copied to clipboard" || fail "the banner said copied: $(cat "$work/notices")"
-send key 0xff1b
-clipboard_is "before the overview" || fail "the clipboard changed although refused"
+clipboard_is "before the click" || fail "the clipboard changed although refused"
 echo "refusal told"
 
 "$build/lettrix" --quit
