@@ -78,16 +78,6 @@ board_focused() {
 wait_for 5 "the focus with the text window" board_focused
 echo "focus kept"
 
-# Escape cancels: the clipboard keeps what it had.
-timeout 5 wl-copy "kept"
-"$build/lettrix" --capture
-wait_for 30 "the overlay" overlay_shown
-send to 100 100
-send key 0xff1b
-wait_for 10 "the overlay to go" overlay_gone
-clipboard_is kept || fail "Escape changed the clipboard"
-echo "Escape cancelled"
-
 # The keyboard goes to the text window before the text reaches the clipboard, as a click
 # into it during the reading would: the Shell activates it during the drag, which the
 # overlay keeps to its end. mutter refuses the text: the clipboard keeps what it had, and
@@ -96,9 +86,6 @@ activate_board() {
   timeout 5 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.gnome.Shell.Eval "global.display.list_all_windows()
       .find(w => w.get_title() === 'lettrix-textboard').activate(global.get_current_time());"
-}
-board_focused() {
-  window_list | grep "'title': <'lettrix-textboard'>" | grep -q "'has-focus': <true>"
 }
 timeout 5 wl-copy "before the click"
 : >"$work/notices"
@@ -115,6 +102,16 @@ wait_for 10 "the banner" banner_said "Recognition failed"
 ! banner_said "Copied to clipboard" || fail "the banner said copied: $(cat "$work/notices")"
 clipboard_is "before the click" || fail "the clipboard changed although refused"
 echo "refusal told"
+
+# Escape cancels: the clipboard keeps what it had.
+timeout 5 wl-copy "kept"
+"$build/lettrix" --capture
+wait_for 30 "the overlay" overlay_shown
+send to 100 100
+send key 0xff1b
+wait_for 10 "the overlay to go" overlay_gone
+clipboard_is kept || fail "Escape changed the clipboard"
+echo "Escape cancelled"
 
 "$build/lettrix" --quit
 echo "ok"
