@@ -47,6 +47,17 @@ bool spelledWord(const QString& text) {
     return letters >= 3;
 }
 
+// Adds the confidence of line's spelled words, weighted by their characters, and those
+// characters.
+void weigh(const Line& line, double& weighted, int& wordCharacters) {
+    for (const engine::Word& word : line.words) {
+        if (!spelledWord(word.text))
+            continue;
+        wordCharacters += int(word.text.size());
+        weighted += word.confidence * double(word.text.size());
+    }
+}
+
 } // namespace
 
 AccentedProse::AccentedProse(PageReader& reader, TesseractModels& models, const cv::Mat& padded,
@@ -72,14 +83,23 @@ cv::Rect AccentedProse::proseOf(const std::vector<Line>& lines, int& proseCharac
             continue;
         prose = prose.area() > 0 ? (prose | line.box) : line.box;
         proseCharacters += line.characters;
-        for (const engine::Word& word : line.words) {
-            if (!spelledWord(word.text))
-                continue;
-            wordCharacters += int(word.text.size());
-            weighted += word.confidence * double(word.text.size());
-        }
+        weigh(line, weighted, wordCharacters);
     }
     return prose;
+}
+
+bool AccentedProse::mayReadAgain(const std::vector<Line>& lines) {
+    int characters = 0, proseCharacters = 0, wordCharacters = 0;
+    double weighted = 0;
+    for (const Line& line : lines) {
+        characters += line.characters;
+        if (!engine::isProse(line))
+            continue;
+        proseCharacters += line.characters;
+        weigh(line, weighted, wordCharacters);
+    }
+    return proseCharacters * 2 >= characters && wordCharacters > 0 &&
+           weighted < kSure * wordCharacters;
 }
 
 void AccentedProse::reRead(std::vector<Line>& lines, int characters) {

@@ -24,6 +24,9 @@ public:
     // Reads lines' prose again when it makes up half of characters or more and is not all
     // read surely.
     void reRead(std::vector<engine::Line>& lines, int characters);
+    // Whether lines, a first reading with the user's languages, are mostly prose not all read
+    // surely: the model of every Latin-script language is then likely to read it again.
+    static bool mayReadAgain(const std::vector<engine::Line>& lines);
 
 private:
     // The lines of prose the user's languages (or, once, the Latin model) read, and where;

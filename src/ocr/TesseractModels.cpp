@@ -98,6 +98,7 @@ TesseractModels::~TesseractModels() {
     if (firstStarting.valid())
         firstStarting.wait();
     adoptStarted(true);
+    adoptAside();
     for (auto& [name, engine] : models) {
         if (engine)
             engine->End();
@@ -172,11 +173,32 @@ tesseract::TessBaseAPI* TesseractModels::model(const QString& languages) {
         return found->second.get();
     QElapsedTimer timer;
     timer.start();
+    const auto started = aside.find(languages);
+    const bool waited = started != aside.end();
     // A model whose data is not installed stays missing for the life of the process.
-    std::unique_ptr<Engine> engine = startEngine(languages, dataDir);
-    qCDebug(Log::ocr, "engine: %s %s in %.3fs", qUtf8Printable(languages),
-            engine ? "started" : "not installed", timer.nsecsElapsed() / 1e9);
+    std::unique_ptr<Engine> engine =
+        waited ? started->second.get() : startEngine(languages, dataDir);
+    if (waited)
+        aside.erase(started);
+    qCDebug(Log::ocr, "engine: %s %s in %.3fs%s", qUtf8Printable(languages),
+            engine ? "started" : "not installed", timer.nsecsElapsed() / 1e9,
+            waited ? " more, started aside" : "");
     return (models[languages] = std::move(engine)).get();
+}
+
+void TesseractModels::startAside(const QString& languages) {
+    if (models.count(languages) > 0 || aside.count(languages) > 0)
+        return;
+    qCDebug(Log::ocr, "engine: %s starting aside", qUtf8Printable(languages));
+    aside[languages] = std::async(
+        std::launch::async, [languages, dir = dataDir] { return startEngine(languages, dir); });
+}
+
+// An engine started aside that no page has asked for yet counts as not used by the last image.
+void TesseractModels::adoptAside() {
+    for (auto& [languages, engine] : aside)
+        models[languages] = engine.get();
+    aside.clear();
 }
 
 std::shared_future<tesseract::TessBaseAPI*> TesseractModels::helper(const QString& languages,
@@ -226,6 +248,7 @@ void TesseractModels::adoptStarted(bool wait) {
 
 void TesseractModels::releaseIdle(bool keepLastUsed) {
     adoptStarted(true);
+    adoptAside();
     // Entries without an engine stand for data that is not installed: they stay.
     for (auto it = models.begin(); it != models.end();) {
         const bool keep =
@@ -259,6 +282,7 @@ void TesseractModels::releaseIdle(bool keepLastUsed) {
 
 int TesseractModels::running() {
     adoptStarted(true);
+    adoptAside();
     int count = detection ? 1 : 0;
     for (const auto& [languages, engine] : models)
         count += engine ? 1 : 0;

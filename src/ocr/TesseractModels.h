@@ -39,6 +39,10 @@ public:
     // The engine for languages ("rus", "deu+fra"), started on first use; null when their
     // data is not installed, which stays so for the life of the process.
     tesseract::TessBaseAPI* model(const QString& languages);
+    // Starts the engine for languages on a thread of its own, for model() to take when it is
+    // asked for: its start overlaps the reading that tells whether it is needed. Nothing when
+    // it runs or is starting already.
+    void startAside(const QString& languages);
     // A further engine of languages, to read a part of a page beside model(languages) on a
     // thread of its own: one that has started, else the one starting (with start, started
     // now when none is), to be waited for on that thread. Invalid when there is none, one
@@ -73,6 +77,9 @@ private:
     std::future<std::optional<QString>> firstStarting;
     // Moves the engines that have started (all of them, waiting, with wait) to helpers.
     void adoptStarted(bool wait);
+    // Engines started aside before any page asked for them; each waits for its start.
+    std::map<QString, std::future<std::unique_ptr<tesseract::TessBaseAPI>>> aside;
+    void adoptAside();
     int size = 1;
     std::map<QString, long> lastUsed; // the image that last asked for each model
     std::unique_ptr<tesseract::TessBaseAPI> detection;

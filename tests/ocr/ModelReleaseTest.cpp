@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
+#include "ocr/LstmOnlyStart.h"
 #include "ocr/ReadText.h"
+#include "ocr/TesseractModels.h"
 #include "ocr/TesseractRecognizer.h"
 
 #include <QFont>
@@ -129,6 +131,28 @@ private slots:
 
         for (int i = 0; i < images.size(); ++i)
             QCOMPARE(ocr::readText(recognizer, images[i]), before[i]);
+    }
+
+    // A model started aside, while a page is read, is the one handed out when the page asks
+    // for it; one that no page asked for goes at the next release like any unused model.
+    void modelStartedAsideIsTakenOrReleased() {
+        ocr::TesseractModels models(QStringLiteral("eng"), 1);
+        QVERIFY(!models.start());
+        if (ocr::LstmOnlyStart::skipped() == 0)
+            QSKIP("this libtesseract binds its calls to itself: starts cannot be counted");
+        const int starts = ocr::LstmOnlyStart::skipped();
+        models.beginImage();
+        models.startAside(QStringLiteral("deu"));
+        models.startAside(QStringLiteral("deu"));
+        QVERIFY(models.model(QStringLiteral("deu")));
+        QCOMPARE(models.running(), 2);
+        QCOMPARE(ocr::LstmOnlyStart::skipped(), starts + 1);
+
+        models.beginImage();
+        models.startAside(QStringLiteral("fra"));
+        models.releaseIdle(true);
+        QCOMPARE(models.running(), 1);
+        QCOMPARE(ocr::LstmOnlyStart::skipped(), starts + 2);
     }
 };
 
