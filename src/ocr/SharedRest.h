@@ -19,8 +19,9 @@ class PageReader;
 
 // The rest of a page below its first row, in pieces of a few rows that two engines read
 // from either end: the second engine takes them from the top as soon as it has started,
-// the first from the bottom once it is free, until they meet. Neither waits for the other,
-// however late the second starts or however busy the machine is.
+// the first from the bottom once it is free, until they meet. The first never waits for a
+// piece the second has not taken, however late the second starts; at the end it waits only
+// for the piece in the second's hands, or for the second's start to end.
 class SharedRest {
 public:
     // pieces: the rest's parts, top to bottom, in the reader's page.
