@@ -20,9 +20,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# Only what it runs: the app, and lettrix-ocr beside it.
+# Only what it runs: the app, lettrix-ocr beside it, and the Latin model they read with.
 run: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target lettrix lettrix-ocr
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target lettrix lettrix-ocr latin_model
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then echo "make run: no display (neither WAYLAND_DISPLAY nor DISPLAY is set); Lettrix needs a Wayland or an X11 session" >&2; exit 1; fi
 	$(BUILD_DIR)/lettrix
 
