@@ -58,6 +58,13 @@ void weigh(const Line& line, double& weighted, int& wordCharacters) {
     }
 }
 
+// Mostly prose, and not all of its spelled words read surely: the one rule for starting the
+// Latin model early and for reading the prose again with it.
+bool worthReadingAgain(int proseCharacters, int characters, double weighted, int wordCharacters) {
+    return proseCharacters * 2 >= characters && wordCharacters > 0 &&
+           weighted < kSure * wordCharacters;
+}
+
 } // namespace
 
 AccentedProse::AccentedProse(PageReader& reader, TesseractModels& models, const cv::Mat& padded,
@@ -98,16 +105,15 @@ bool AccentedProse::mayReadAgain(const std::vector<Line>& lines) {
         proseCharacters += line.characters;
         weigh(line, weighted, wordCharacters);
     }
-    return proseCharacters * 2 >= characters && wordCharacters > 0 &&
-           weighted < kSure * wordCharacters;
+    return worthReadingAgain(proseCharacters, characters, weighted, wordCharacters);
 }
 
 void AccentedProse::reRead(std::vector<Line>& lines, int characters) {
     int proseCharacters = 0, wordCharacters = 0;
     double weighted = 0;
     const cv::Rect prose = proseOf(lines, proseCharacters, weighted, wordCharacters);
-    // Mostly prose, and not all of its words read surely.
-    if (proseCharacters * 2 < characters || weighted >= kSure * wordCharacters || prose.area() <= 0)
+    if (!worthReadingAgain(proseCharacters, characters, weighted, wordCharacters) ||
+        prose.area() <= 0)
         return;
     latin = scripts::kAllLatin;
     if (!models.model(latin)) {
