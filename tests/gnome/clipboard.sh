@@ -16,10 +16,18 @@ windows() {
 }
 # One line per window the Shell shows.
 window_list() { windows | grep -o "{'app-id'[^}]*}"; }
-# Up, focused and over the whole screen: only then does every press reach it.
+# The Shell grows a new window from a point at the bottom of the screen over its first
+# 150 ms, and a press outside the growing picture goes to the window behind.
+overlay_grown() {
+  timeout 5 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.gnome.Shell.Eval "global.get_window_actors().some(a =>
+      a.meta_window.get_title() === 'Lettrix selection' && !Main.wm._mapping.has(a) &&
+      a.scale_x === 1 && a.scale_y === 1 && a.opacity === 255)" | grep -q "(true, 'true')"
+}
+# Up, focused, grown and over the whole screen: only then does every press reach it.
 overlay_shown() {
   window_list | grep "'title': <'Lettrix selection'>" | grep "'has-focus': <true>" |
-    grep "'width': <uint32 1280>" | grep -q "'height': <uint32 800>"
+    grep "'width': <uint32 1280>" | grep -q "'height': <uint32 800>" && overlay_grown
 }
 overlay_gone() { ! window_list | grep -q "'title': <'Lettrix selection'>"; }
 clipboard_is() { [[ $(timeout 5 wl-paste -n 2>/dev/null) == "$1" ]]; }
