@@ -119,6 +119,24 @@ std::optional<Text> PageReader::bestReading(const cv::Rect& region, const QStrin
     return best;
 }
 
+// While this candidate starts, the one likely to be tried after it starts on another core:
+// after Japanese, Chinese, which the Japanese model's reading of Han characters without
+// kana puts next. A Chinese model's reading is most often the last word, and a candidate
+// that runs already reads in a fraction of another's start.
+void PageReader::startNextAside(const QString& candidate, const QStringList& queue) {
+    if (scripts::isChinese(candidate) || models.hasStarted(candidate))
+        return;
+    const bool afterJapanese = candidate == QLatin1String("jpn");
+    auto next = std::find_if(queue.cbegin(), queue.cend(), [&](const QString& model) {
+        return !probed.contains(model) && (!afterJapanese || scripts::isChinese(model));
+    });
+    if (next == queue.cend())
+        next = std::find_if(queue.cbegin(), queue.cend(),
+                            [this](const QString& model) { return !probed.contains(model); });
+    if (next != queue.cend())
+        models.startAside(*next);
+}
+
 std::optional<Text> PageReader::probe(const QStringList& candidates, const cv::Rect& piece,
                                       const cv::Rect& sample) {
     QStringList queue = candidates;
@@ -128,6 +146,7 @@ std::optional<Text> PageReader::probe(const QStringList& candidates, const cv::R
         if (probed.contains(candidate))
             continue;
         probed << candidate;
+        startNextAside(candidate, queue);
         Engine* engine = models.model(candidate);
         if (!engine)
             continue;

@@ -74,6 +74,7 @@ private:
     // The Chinese model for the form text's characters are drawn in on the page, judged by
     // their glyphs; empty when they do not tell.
     QString chineseDrawn(const cv::Rect& region, const engine::Text& text);
+    void startNextAside(const QString& candidate, const QStringList& queue);
 
     TesseractModels& models;
     ChineseVariantJudge& variants;

@@ -186,6 +186,11 @@ tesseract::TessBaseAPI* TesseractModels::model(const QString& languages) {
     return (models[languages] = std::move(engine)).get();
 }
 
+bool TesseractModels::hasStarted(const QString& languages) const {
+    const auto found = models.find(languages);
+    return found != models.end() && found->second;
+}
+
 void TesseractModels::startAside(const QString& languages) {
     if (models.count(languages) > 0 || aside.count(languages) > 0)
         return;

@@ -43,6 +43,8 @@ public:
     // asked for: its start overlaps the reading that tells whether it is needed. Nothing when
     // it runs or is starting already.
     void startAside(const QString& languages);
+    // Whether the engine for languages has started (and not been released since).
+    bool hasStarted(const QString& languages) const;
     // A further engine of languages, to read a part of a page beside model(languages) on a
     // thread of its own: one that has started, else the one starting (with start, started
     // now when none is), to be waited for on that thread. Invalid when there is none, one
