@@ -218,7 +218,9 @@ bool PageRecognition::homeReadsPiece() {
 // The user's languages make no sense of the sample: the other scripts' models try it.
 void PageRecognition::tryOtherScripts() {
     // Cyrillic looks like Latin to the eye and to script detection's first glance; its one
-    // model is the cheapest to try.
+    // model is the cheapest to try. Script detection, asked next when it does not read the
+    // row, starts meanwhile.
+    models.startScriptDetectionAside();
     found = reader.probe({QStringLiteral("rus")}, piece, sample);
     if (found)
         return;

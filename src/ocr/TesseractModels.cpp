@@ -74,6 +74,19 @@ bool initFromFile(Engine& engine, const QString& languages, const QString& dataD
                        tesseract::OEM_LSTM_ONLY, nullptr, 0, nullptr, nullptr, false, nullptr) == 0;
 }
 
+// Script detection is the engine's older classifier, with data of its own; it takes a tenth
+// of a second to start.
+std::unique_ptr<Engine> startDetection() {
+    auto engine = std::make_unique<Engine>();
+    if (engine->Init(nullptr, "osd", tesseract::OEM_TESSERACT_ONLY) != 0)
+        return nullptr;
+    engine->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+    engine->SetVariable("debug_file", "/dev/null");
+    // It decides after this many characters when it can, five times as many at most.
+    engine->SetVariable("min_characters_to_try", "10");
+    return engine;
+}
+
 std::unique_ptr<Engine> startEngine(const QString& languages, const QString& dataDir = {}) {
     auto engine = std::make_unique<Engine>();
     if (!initFromFile(*engine, languages, dataDir))
@@ -99,6 +112,7 @@ TesseractModels::~TesseractModels() {
         firstStarting.wait();
     adoptStarted(true);
     adoptAside();
+    adoptDetection();
     for (auto& [name, engine] : models) {
         if (engine)
             engine->End();
@@ -278,6 +292,7 @@ void TesseractModels::releaseIdle(bool keepLastUsed) {
             engine->End();
         it = helpers.erase(it);
     }
+    adoptDetection();
     if (detection && !(keepLastUsed && detectionUsed == image)) {
         detection->End();
         detection.reset();
@@ -288,6 +303,7 @@ void TesseractModels::releaseIdle(bool keepLastUsed) {
 int TesseractModels::running() {
     adoptStarted(true);
     adoptAside();
+    adoptDetection();
     int count = detection ? 1 : 0;
     for (const auto& [languages, engine] : models)
         count += engine ? 1 : 0;
@@ -301,18 +317,22 @@ tesseract::TessBaseAPI* TesseractModels::scriptDetection() {
     if (detectionTried)
         return detection.get();
     detectionTried = true;
-    auto engine = std::make_unique<Engine>();
-    // Script detection is the engine's older classifier, with data of its own.
-    if (engine->Init(nullptr, "osd", tesseract::OEM_TESSERACT_ONLY) == 0) {
-        engine->SetPageSegMode(tesseract::PSM_OSD_ONLY);
-        engine->SetVariable("debug_file", "/dev/null");
-        // It decides after this many characters when it can, five times as many at most.
-        engine->SetVariable("min_characters_to_try", "10");
-        detection = std::move(engine);
-    } else {
+    detection = detectionStarting.valid() ? detectionStarting.get() : startDetection();
+    if (!detection)
         qCWarning(Log::ocr, "engine: no script detection (is tesseract-ocr-osd installed?)");
-    }
     return detection.get();
+}
+
+void TesseractModels::startScriptDetectionAside() {
+    if (!detectionTried && !detectionStarting.valid())
+        detectionStarting = std::async(std::launch::async, startDetection);
+}
+
+void TesseractModels::adoptDetection() {
+    if (!detectionStarting.valid())
+        return;
+    detection = detectionStarting.get();
+    detectionTried = true;
 }
 
 } // namespace ocr

@@ -55,6 +55,8 @@ public:
 
     // The engine's script detection, started on first use; null when its data is missing.
     tesseract::TessBaseAPI* scriptDetection();
+    // Starts script detection on a thread of its own, for scriptDetection() to take.
+    void startScriptDetectionAside();
     // A new image: what it asks for counts as used by the last image.
     void beginImage() { ++image; }
     // Ends every engine but the one every image is first read with, script detection
@@ -85,6 +87,9 @@ private:
     int size = 1;
     std::map<QString, long> lastUsed; // the image that last asked for each model
     std::unique_ptr<tesseract::TessBaseAPI> detection;
+    std::future<std::unique_ptr<tesseract::TessBaseAPI>> detectionStarting;
+    // Takes script detection started aside, if any, as not used by the last image.
+    void adoptDetection();
     long detectionUsed = 0;
     long image = 0;
     bool detectionTried = false;
