@@ -145,12 +145,18 @@ void evenGround(cv::Mat& page) {
     cv::dilate(under, under, square(kGroundReach));
     cv::Mat rise;
     cv::subtract(brightest, under, rise);
-    // Light text lies on dark ground: what most pixels around show.
+    // Light text lies on dark ground: what most pixels around show. And it is lighter than
+    // that ground: dark bold letters on a mid-grey ground (white text on a coloured banner,
+    // once the page is turned over) have narrow gaps of ground between their strokes, which
+    // rise as far above the strokes but no further than the ground itself.
     const cv::Mat typical = groundOf(page);
-    cv::Mat lightInk, darkGround;
+    cv::Mat lightInk, darkGround, aboveGround;
     cv::compare(rise, kLightInk, lightInk, cv::CMP_GT);
     cv::compare(typical, kDarkPage, darkGround, cv::CMP_LT);
-    lightInk &= darkGround;
+    cv::Mat lift;
+    cv::subtract(brightest, typical, lift);
+    cv::compare(lift, kLightInk / 2, aboveGround, cv::CMP_GT);
+    lightInk &= darkGround & aboveGround;
 
     // The ground under dark ink: the lightest pixels around once thin light lines are gone
     // (sharpening leaves a thin light rim beside dark strokes; taken for the ground, it left

@@ -197,6 +197,44 @@ private slots:
             ink > 1000 && lost == 0,
             qPrintable(QStringLiteral("%1 of %2 ink pixels came out light").arg(lost).arg(ink)));
     }
+
+    // White bold text on a banner shaded from a mid tone to a dark one (blue to purple): the
+    // page is turned over, and part of its ground comes out a darker grey than the middle.
+    // The narrow gaps of ground between the letters' strokes there are no light text on a
+    // dark ground: every stroke comes out dark.
+    void boldTextOnMidToneGroundStaysDark_data() {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        QTest::newRow("gradient 135 to 62") << 135 << 62;
+        QTest::newRow("gradient 160 to 40") << 160 << 40;
+        QTest::newRow("gradient 140 to 90") << 140 << 90;
+    }
+    void boldTextOnMidToneGroundStaysDark() {
+        QFETCH(int, left);
+        QFETCH(int, right);
+        QImage image(1000, 120, QImage::Format_Grayscale8);
+        QPainter p(&image);
+        QLinearGradient ground(0, 0, image.width(), 0);
+        ground.setColorAt(0, QColor(left, left, left));
+        ground.setColorAt(1, QColor(right, right, right));
+        p.fillRect(image.rect(), ground);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::white);
+        p.setFont(font(36, true));
+        p.drawText(24, 52, QStringLiteral("Welcome back, Jordan"));
+        p.setFont(font(24, false));
+        p.drawText(24, 96, QStringLiteral("You have 3 new messages"));
+        p.end();
+        const cv::Mat before = ocr::gray::fromImage(image, 1 << 30);
+        const ocr::polarity::Page page = ocr::polarity::darkOnLight(before, 20, 8);
+        QVERIFY(page.inverted);
+        const cv::Mat after = page.pixels(page.content);
+        const int ink = cv::countNonZero(before > 230);
+        const int lost = cv::countNonZero((before > 230) & (after > 160));
+        QVERIFY2(
+            ink > 1000 && lost == 0,
+            qPrintable(QStringLiteral("%1 of %2 ink pixels came out light").arg(lost).arg(ink)));
+    }
 };
 
 QTEST_MAIN(TextPolarityTest)
