@@ -211,6 +211,13 @@ void turnOverPanels(cv::Mat& page, Page& result, int panelSize) {
         if (!holdsText(light, share * box.height))
             continue;
         cv::Mat region = page(box);
+        // Dark text on a mid-grey panel (white on red, once the page is turned over) has
+        // light rims from sharpening; it holds more ink far darker than its ground than
+        // light shapes.
+        cv::Mat darkInk;
+        cv::compare(region, medianLuminance(region, inside) - kLightInk, darkInk, cv::CMP_LT);
+        if (cv::countNonZero(darkInk & inside) > cv::countNonZero(light))
+            continue;
         turnOver(region, area, result.background);
         ++result.panels;
     }

@@ -2,6 +2,7 @@
 #include "ocr/TextPolarity.h"
 
 #include "ocr/GrayImage.h"
+#include "ocr/ImagePreprocessing.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -83,6 +84,25 @@ private slots:
                              p.drawText(392, 30 + 30 * i, QStringLiteral("line %1 of six").arg(i));
                      })
             << false << 1;
+        // A dialog's red button in a dark window, as the recogniser receives it (enlarged and
+        // sharpened): turned over with the page, its text is dark on mid-grey, with light
+        // rims from the sharpening; it stays as it is.
+        QTest::newRow("white text on a red button, dark window, sharpened") << [] {
+            QImage dialog(280, 80, QImage::Format_RGB32);
+            dialog.fill(QColor(0x1f, 0x1f, 0x1f));
+            QPainter p(&dialog);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRect(150, 25, 120, 34), 6, 6);
+            p.fillPath(path, QColor(0xc6, 0x28, 0x28));
+            p.setFont(font(17, false));
+            p.setPen(Qt::white);
+            p.drawText(QRect(150, 25, 120, 34), Qt::AlignCenter, QStringLiteral("Delete"));
+            p.setPen(QColor(0xe8, 0xe8, 0xe8));
+            p.drawText(12, 20, QStringLiteral("Delete 3 files?"));
+            p.end();
+            return ocr::preprocessedForOCR(dialog).value();
+        }() << true << 0;
         QTest::newRow("dark row hardly taller than its text") << paint(250, [](QPainter& p) {
             p.fillRect(QRect(0, 60, 600, 36), QColor(60, 60, 60));
             p.setFont(font(30, false));
