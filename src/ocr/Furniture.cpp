@@ -44,6 +44,12 @@ constexpr double kCapital = 0.9;
 const QString kSmallLetters = QStringLiteral("acemnorsuvwxz");
 // Pieces of ink smaller than this many pixels are specks beside a mark, not a part of it.
 constexpr int kSpeck = 4;
+// A solid mark fills this share of its box or more (a disc about 0.79, a square nearly all
+// of it; a letter's strokes half or less) and is about as wide as high; a dot drawn as
+// furniture stands at least this many text heights high, above any full stop.
+constexpr double kSolid = 0.7;
+constexpr double kSquarish = 1.6;
+constexpr double kDot = 0.3;
 // A gap this many text heights wide parts a line into stretches, each with ends of its own:
 // a pill or a column standing apart from the label before it.
 constexpr double kStretchGap = 2;
@@ -62,7 +68,8 @@ bool hasDigit(const QString& text) {
 
 struct Ink {
     int height = 0;
-    int pieces = 0; // 0 when not known
+    int pieces = 0;     // 0 when not known
+    bool solid = false; // one round or square blob, filled: a status dot, a bullet, a swatch
 };
 
 // The ink inside box on page: its height and its pieces; the box's height without a page.
@@ -80,11 +87,15 @@ Ink inkIn(const cv::Mat& page, const cv::Rect& box) {
         if (stats.at<int>(i, cv::CC_STAT_AREA) < kSpeck)
             continue;
         ++result.pieces;
+        const int w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
+        result.solid = stats.at<int>(i, cv::CC_STAT_AREA) >= kSolid * w * h &&
+                       w <= kSquarish * h && h <= kSquarish * w;
         top = std::min(top, stats.at<int>(i, cv::CC_STAT_TOP));
         bottom = std::max(bottom,
                           stats.at<int>(i, cv::CC_STAT_TOP) + stats.at<int>(i, cv::CC_STAT_HEIGHT));
     }
     result.height = result.pieces > 0 ? bottom - top : box.height;
+    result.solid = result.solid && result.pieces == 1;
     return result;
 }
 
@@ -105,9 +116,18 @@ bool drawn(const QString& text, const Ink& ink, int textHeight) {
 // stretch. Out of size means out of the text's size and of the neighbour's too: a number as
 // large as the heading beside it is text.
 bool isFurniture(const Word& word, const Word& neighbour, int textHeight, const cv::Mat& page) {
+    if (word.text.size() > kShort)
+        return false;
+    // A filled dot or square, however close to the text: no glyph is a solid blob that
+    // size. (A bullet read as one is kept.)
+    if (!page.empty() && latinOrMarks(word.text) && word.text != QStringLiteral("\u2022")) {
+        const Ink ink = inkIn(page, word.box);
+        if (ink.solid && ink.height >= kDot * textHeight)
+            return true;
+    }
     const int gap = word.box.x < neighbour.box.x ? neighbour.box.x - word.box.br().x
                                                  : word.box.x - neighbour.box.br().x;
-    if (word.text.size() > kShort || gap < kApart * textHeight)
+    if (gap < kApart * textHeight)
         return false;
     // A word of another script is text, unless it is one letter read as nonsense: a gear
     // read as a Hangul syllable.

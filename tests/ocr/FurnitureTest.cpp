@@ -15,8 +15,9 @@ namespace {
 
 constexpr int kTextHeight = 20;
 
-// What is drawn where a word was read.
-enum class Shape { Cross, Letters };
+// What is drawn where a word was read: a close mark, letters, or a filled disc of the
+// given diameter right after the line's words (a status dot, a bullet, a full stop).
+enum class Shape { Cross, Letters, Disc };
 
 } // namespace
 
@@ -96,7 +97,7 @@ private slots:
         QTest::addColumn<Shape>("shape");
         QTest::addColumn<QString>("drawnText");
         QTest::addColumn<QString>("reading");
-        QTest::addColumn<int>("boxHeight"); // the engine's box, 0 for the ink's
+        QTest::addColumn<int>("boxHeight"); // the engine's box, 0 for the ink's; a disc's diameter
         QTest::addColumn<bool>("taken");
         QTest::newRow("close mark read as a small letter")
             << Shape::Cross << QString() << "x" << 0 << true;
@@ -108,6 +109,11 @@ private slots:
                                           << "ok" << 0 << false;
         QTest::newRow("a word of marks boxed taller than its ink stays") << Shape::Letters << "C++"
                                                                          << "C++" << 30 << false;
+        QTest::newRow("a status dot close to the text, read as a sign")
+            << Shape::Disc << QString() << "@" << 12 << true;
+        QTest::newRow("a bullet read as one stays") << Shape::Disc << QString() << "\u2022" << 8
+                                                    << false;
+        QTest::newRow("a full stop stays") << Shape::Disc << QString() << "." << 4 << false;
     }
     void drawnMarks() {
         QFETCH(Shape, shape);
@@ -119,7 +125,11 @@ private slots:
         image.fill(Qt::white);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
-        if (shape == Shape::Cross) {
+        if (shape == Shape::Disc) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x3f, 0x3f, 0x46));
+            p.drawEllipse(QRectF(218, 46 - boxHeight, boxHeight, boxHeight));
+        } else if (shape == Shape::Cross) {
             p.setPen(QPen(QColor(0x5e, 0x5c, 0x64), 3));
             p.drawLine(400, 31, 416, 47);
             p.drawLine(400, 47, 416, 31);
@@ -133,7 +143,7 @@ private slots:
         p.end();
         const cv::Mat page = ocr::gray::pixelsOf(image);
         cv::Rect ink = cv::boundingRect(page < 160);
-        if (boxHeight > 0)
+        if (boxHeight > 0 && shape != Shape::Disc)
             ink = cv::Rect(ink.x, ink.y + ink.height / 2 - boxHeight / 2, ink.width, boxHeight);
         Line line = lineOf({{"Remove", 40, 100, 20}, {"this", 150, 60, 20}});
         line.words.push_back({ink, reading, 88, true});
