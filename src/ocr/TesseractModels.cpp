@@ -332,7 +332,8 @@ void TesseractModels::adoptDetection() {
     if (!detectionStarting.valid())
         return;
     detection = detectionStarting.get();
-    detectionTried = true;
+    // One that could not start is tried again when asked for, and then said to be missing.
+    detectionTried = detection != nullptr;
 }
 
 } // namespace ocr
