@@ -126,13 +126,14 @@ std::optional<Text> PageReader::bestReading(const cv::Rect& region, const QStrin
 void PageReader::startNextAside(const QString& candidate, const QStringList& queue) {
     if (scripts::isChinese(candidate) || models.hasStarted(candidate))
         return;
-    const bool afterJapanese = candidate == QLatin1String("jpn");
-    auto next = std::find_if(queue.cbegin(), queue.cend(), [&](const QString& model) {
-        return !probed.contains(model) && (!afterJapanese || scripts::isChinese(model));
-    });
+    const auto untried = [this](const QString& model) { return !probed.contains(model); };
+    auto next = queue.cend();
+    if (candidate == QLatin1String("jpn"))
+        next = std::find_if(queue.cbegin(), queue.cend(), [&](const QString& model) {
+            return untried(model) && scripts::isChinese(model);
+        });
     if (next == queue.cend())
-        next = std::find_if(queue.cbegin(), queue.cend(),
-                            [this](const QString& model) { return !probed.contains(model); });
+        next = std::find_if(queue.cbegin(), queue.cend(), untried);
     if (next != queue.cend())
         models.startAside(*next);
 }

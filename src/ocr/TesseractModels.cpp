@@ -112,7 +112,6 @@ TesseractModels::~TesseractModels() {
         firstStarting.wait();
     adoptStarted(true);
     adoptAside();
-    adoptDetection();
     for (auto& [name, engine] : models) {
         if (engine)
             engine->End();
@@ -218,6 +217,11 @@ void TesseractModels::adoptAside() {
     for (auto& [languages, engine] : aside)
         models[languages] = engine.get();
     aside.clear();
+    if (detectionStarting.valid()) {
+        detection = detectionStarting.get();
+        // One that could not start is tried again when asked for, and then said to be missing.
+        detectionTried = detection != nullptr;
+    }
 }
 
 std::shared_future<tesseract::TessBaseAPI*> TesseractModels::helper(const QString& languages,
@@ -292,7 +296,6 @@ void TesseractModels::releaseIdle(bool keepLastUsed) {
             engine->End();
         it = helpers.erase(it);
     }
-    adoptDetection();
     if (detection && !(keepLastUsed && detectionUsed == image)) {
         detection->End();
         detection.reset();
@@ -303,7 +306,6 @@ void TesseractModels::releaseIdle(bool keepLastUsed) {
 int TesseractModels::running() {
     adoptStarted(true);
     adoptAside();
-    adoptDetection();
     int count = detection ? 1 : 0;
     for (const auto& [languages, engine] : models)
         count += engine ? 1 : 0;
@@ -326,14 +328,6 @@ tesseract::TessBaseAPI* TesseractModels::scriptDetection() {
 void TesseractModels::startScriptDetectionAside() {
     if (!detectionTried && !detectionStarting.valid())
         detectionStarting = std::async(std::launch::async, startDetection);
-}
-
-void TesseractModels::adoptDetection() {
-    if (!detectionStarting.valid())
-        return;
-    detection = detectionStarting.get();
-    // One that could not start is tried again when asked for, and then said to be missing.
-    detectionTried = detection != nullptr;
 }
 
 } // namespace ocr

@@ -83,13 +83,12 @@ private:
     void adoptStarted(bool wait);
     // Engines started aside before any page asked for them; each waits for its start.
     std::map<QString, std::future<std::unique_ptr<tesseract::TessBaseAPI>>> aside;
+    // Takes every engine started aside, script detection included, waiting for its start.
     void adoptAside();
     int size = 1;
     std::map<QString, long> lastUsed; // the image that last asked for each model
     std::unique_ptr<tesseract::TessBaseAPI> detection;
     std::future<std::unique_ptr<tesseract::TessBaseAPI>> detectionStarting;
-    // Takes script detection started aside, if any, as not used by the last image.
-    void adoptDetection();
     long detectionUsed = 0;
     long image = 0;
     bool detectionTried = false;
