@@ -3,11 +3,13 @@
 
 #include "common/Log.h"
 #include "ocr/LatinLetters.h"
+#include "ocr/LatinWords.h"
 #include "ocr/PageReader.h"
 #include "ocr/Scripts.h"
 #include "ocr/TesseractModels.h"
 
 #include <QStringList>
+#include <functional>
 #include <tesseract/baseapi.h>
 
 namespace ocr {
@@ -25,6 +27,9 @@ constexpr double kSure = 94;
 const QStringList kAccented = {QStringLiteral("deu"), QStringLiteral("fra")};
 // Blank above and below the prose read again.
 constexpr int kMargin = 16;
+// The model of the language the prose's words name reads a line at least this surely when
+// the line is in that language.
+constexpr double kNamedSure = 90;
 
 // A word as a language spells it: three letters or more, with nothing but an apostrophe or
 // a hyphen between them, and punctuation only around them. An accented letter that the
@@ -56,6 +61,18 @@ void weigh(const Line& line, double& weighted, int& wordCharacters) {
         wordCharacters += int(word.text.size());
         weighted += word.confidence * double(word.text.size());
     }
+}
+
+// The language that the common words of lines' prose name, unless it is one of home's.
+QString wordsName(const std::vector<Line>& lines, const QString& home,
+                  const std::function<bool(const Line&)>& isProse) {
+    QStringList texts;
+    for (const Line& line : lines) {
+        if (isProse(line))
+            texts << line.text();
+    }
+    const QString named = latin::languageOfWords(texts.join(QLatin1Char('\n')));
+    return home.split(QLatin1Char('+')).contains(named) ? QString() : named;
 }
 
 // Mostly prose, and not all of its spelled words read surely: the one rule for starting the
@@ -95,6 +112,15 @@ cv::Rect AccentedProse::proseOf(const std::vector<Line>& lines, int& proseCharac
     return prose;
 }
 
+QString AccentedProse::likelyModel(const std::vector<Line>& lines, const QString& home) {
+    const QString named = wordsName(lines, home, engine::isProse);
+    return named.isEmpty() ? scripts::kAllLatin : named;
+}
+
+QString AccentedProse::namedLanguage(const std::vector<Line>& lines) const {
+    return wordsName(lines, home, [this](const Line& line) { return isProse(line); });
+}
+
 bool AccentedProse::mayReadAgain(const std::vector<Line>& lines) {
     int characters = 0, proseCharacters = 0, wordCharacters = 0;
     double weighted = 0;
@@ -111,10 +137,21 @@ bool AccentedProse::mayReadAgain(const std::vector<Line>& lines) {
 void AccentedProse::reRead(std::vector<Line>& lines, int characters) {
     int proseCharacters = 0, wordCharacters = 0;
     double weighted = 0;
-    const cv::Rect prose = proseOf(lines, proseCharacters, weighted, wordCharacters);
+    cv::Rect prose = proseOf(lines, proseCharacters, weighted, wordCharacters);
     if (!worthReadingAgain(proseCharacters, characters, weighted, wordCharacters) ||
         prose.area() <= 0)
         return;
+    const QString named = namedLanguage(lines);
+    std::optional<std::vector<Line>> namedReading;
+    if (!named.isEmpty() && (namedReading = readAgain(named, prose))) {
+        // The lines it reads surely are that language's; any others go on as before, the
+        // rest of the page aside.
+        characters -= keepSure(*namedReading, named, lines);
+        prose = proseOf(lines, proseCharacters, weighted, wordCharacters);
+        if (!worthReadingAgain(proseCharacters, characters, weighted, wordCharacters) ||
+            prose.area() <= 0)
+            return;
+    }
     latin = scripts::kAllLatin;
     if (!models.model(latin)) {
         QStringList accented;
@@ -124,30 +161,67 @@ void AccentedProse::reRead(std::vector<Line>& lines, int characters) {
         }
         latin = accented.join(QLatin1Char('+'));
     }
-    if (latin.isEmpty() || !readWith(latin, prose, lines, false))
+    std::optional<std::vector<Line>> again;
+    if (latin.isEmpty() || !(again = readAgain(latin, prose)))
         return;
-    // The letters read so far may be a language's own, which its model reads better still.
+    keep(*again, latin, lines, false);
+    // The letters read so far, in the lines the named language's model took too, may be a
+    // language's own, which its model reads better still.
     QStringList texts;
     for (const Line& line : lines) {
-        if (isProse(line))
+        if (isProse(line) || (!named.isEmpty() && line.model == named))
             texts << line.text();
     }
     const QString language = latin::languageOf(texts.join(QLatin1Char('\n')));
     if (!language.isEmpty() && !home.split(QLatin1Char('+')).contains(language)) {
         qCDebug(Log::ocr, "engine: the prose's letters are %s's", qUtf8Printable(language));
-        readWith(language, prose, lines, true);
+        // Its words named it too, and its model has read the prose already.
+        if (language == named && namedReading)
+            keep(*namedReading, language, lines, true);
+        else if ((again = readAgain(language, prose)))
+            keep(*again, language, lines, true);
     }
 }
 
-bool AccentedProse::readWith(const QString& model, const cv::Rect& prose, std::vector<Line>& lines,
-                             bool ownLetters) {
+int AccentedProse::keepSure(const std::vector<Line>& reading, const QString& language,
+                            std::vector<Line>& lines) {
+    int characters = 0, prose = 0, taken = 0;
+    for (Line& line : lines) {
+        if (!isProse(line))
+            continue;
+        ++prose;
+        for (const Line& better : reading) {
+            if (engine::verticalOverlap(better.box, line.box) <= 0.5)
+                continue;
+            if (better.confidence >= kNamedSure &&
+                better.confidence + engine::kBetterBy > line.confidence) {
+                characters += line.characters;
+                ++taken;
+                line = better;
+                line.model = language;
+            }
+            break;
+        }
+    }
+    qCDebug(Log::ocr, "engine: the prose's words are %s's, whose model reads %d of its %d line(s) "
+                      "surely",
+            qUtf8Printable(language), taken, prose);
+    return characters;
+}
+
+std::optional<std::vector<Line>> AccentedProse::readAgain(const QString& model,
+                                                          const cv::Rect& prose) {
     tesseract::TessBaseAPI* other = models.model(model);
-    tesseract::TessBaseAPI* own = models.model(home);
-    if (!other || !own)
-        return false;
+    if (!other || !models.model(home))
+        return std::nullopt;
     const cv::Rect whole(0, 0, padded.cols, padded.rows);
-    const std::vector<Line> again = reader.read(
-        *other, whole & cv::Rect(0, prose.y - kMargin, padded.cols, prose.height + 2 * kMargin));
+    return reader.read(*other, whole & cv::Rect(0, prose.y - kMargin, padded.cols,
+                                                prose.height + 2 * kMargin));
+}
+
+void AccentedProse::keep(const std::vector<Line>& again, const QString& model,
+                         std::vector<Line>& lines, bool ownLanguage) {
+    tesseract::TessBaseAPI* own = models.model(home);
     // The user's model cannot write some letters ("œ"), and reads them as its nearest
     // spelling, surely: the other reading stands where it differs only in those.
     auto writes = [own](const QString& c) { return own->IsValidCharacter(c.toUtf8().constData()); };
@@ -160,7 +234,7 @@ bool AccentedProse::readWith(const QString& model, const cv::Rect& prose, std::v
             if (line.model == home &&
                 latin::spellsWhatHomeCannot(line.text(), better.text(), writes))
                 line = better;
-            else if (ownLetters && better.confidence + engine::kBetterBy > line.confidence)
+            else if (ownLanguage && better.confidence + engine::kBetterBy > line.confidence)
                 line = better;
             else if (better.confidence > line.confidence)
                 line = engine::merged(line, better);
@@ -170,7 +244,6 @@ bool AccentedProse::readWith(const QString& model, const cv::Rect& prose, std::v
             break;
         }
     }
-    return true;
 }
 
 } // namespace ocr

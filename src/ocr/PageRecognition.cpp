@@ -190,10 +190,10 @@ std::optional<QString> PageRecognition::chooseModel() {
             shared->holdAside();
         tryOtherScripts();
     }
-    // Accented prose: the model of every Latin language starts on another core while the
+    // Accented prose: the model likely to read it again starts on another core while the
     // rest of the page is read, rather than after it.
     if (!found && AccentedProse::mayReadAgain(text.lines))
-        models.startAside(scripts::kAllLatin);
+        models.startAside(AccentedProse::likelyModel(text.lines, home));
     return std::nullopt;
 }
 
