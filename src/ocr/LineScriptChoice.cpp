@@ -156,6 +156,14 @@ QStringList LineScriptChoice::tryModels(std::vector<Band>& bands) {
         }
         if (order.isEmpty())
             break;
+        // The models this round reads with after its first, and those the bands try next
+        // should this round not convince them, start on another core meanwhile.
+        for (qsizetype k = 1; k < order.size(); ++k)
+            models.startAside(order[k]);
+        for (const Band& band : bands) {
+            if (!band.untried.isEmpty())
+                models.startAside(band.untried.first());
+        }
         for (const QString& model : order) {
             const std::vector<Band*>& group = waiting[model];
             const std::vector<Line> readings = readStacked(model, group);
