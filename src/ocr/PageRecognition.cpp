@@ -169,16 +169,12 @@ void PageRecognition::cutSample() {
 // which reads Latin letters confidently, keep reading English.) Rows that look like
 // Chinese, Japanese or Korean skip the user's languages.
 std::optional<QString> PageRecognition::chooseModel() {
-    if (!rows.empty() && bands::looksLikeSquareScript(content, rows[0])) {
+    if (!rows.empty() && bands::looksLikeSquareScript(content, rows[0]) && !homeReadsPiece()) {
         // Korean by the look of its letters goes first; the others are still tried after it
-        // when it does not read the row. The first starts on another core while the user's
-        // languages read the piece.
+        // when it does not read the row.
         const bool hangul = bands::looksLikeHangul(content, rows[0]);
-        const QStringList candidates =
-            reader.squareScriptModels(hangul ? QStringLiteral("kor") : QString());
-        models.startAside(candidates.first());
-        if (!homeReadsPiece())
-            found = reader.probe(candidates, piece, sample);
+        found = reader.probe(reader.squareScriptModels(hangul ? QStringLiteral("kor") : QString()),
+                             piece, sample);
     }
     if (found)
         return std::nullopt;
