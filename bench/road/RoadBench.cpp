@@ -184,8 +184,12 @@ struct Capture {
     bool exact = false;
 };
 
-// One capture of `board`.
-Capture capture(LettrixProcess& app, const Board& board) {
+// A person holds the pointer still a moment before letting go of the button; the app
+// begins reading once it has rested 80 ms.
+constexpr int kHumanRestMs = 200;
+
+// One capture of `board`, the button let go restMs after the pointer's last move.
+Capture capture(LettrixProcess& app, const Board& board, int restMs = 0) {
     Capture result;
     if (!resetClipboard() || !openSelection(app))
         return result;
@@ -193,6 +197,12 @@ Capture capture(LettrixProcess& app, const Board& board) {
     const QPoint to = board.frame.bottomRight() - QPoint(3, 3);
     if (!drag(from, to, false))
         return result;
+    if (restMs > 0) {
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < restMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, restMs - int(rest.elapsed()));
+    }
     result.released = now();
     releaseButton();
     const auto [changedAt, text] = waitForClipboardChange(kSentinel, 30000);
@@ -204,8 +214,8 @@ Capture capture(LettrixProcess& app, const Board& board) {
 }
 
 // One capture of `board`; returns release-to-clipboard milliseconds, or -1.
-double captureOnce(LettrixProcess& app, const Board& board, bool* exact) {
-    const Capture c = capture(app, board);
+double captureOnce(LettrixProcess& app, const Board& board, bool* exact, int restMs = 0) {
+    const Capture c = capture(app, board, restMs);
     *exact = c.exact;
     return c.ms;
 }
@@ -273,18 +283,27 @@ void latency(int runs) {
     // one case or the other, whichever has more runs near the middle.
     QList<std::pair<const char*, double>> ratios;
     for (const auto& [name, board] : boards) {
-        QList<double> lettrix, pipeline, pipelineCapped;
-        int lettrixExact = 0, pipelineExact = 0, cappedExact = 0;
+        QList<double> lettrix, rested, pipeline, pipelineCapped;
+        int lettrixExact = 0, restedExact = 0, pipelineExact = 0, cappedExact = 0;
+        // Let the banner go before the next one runs, so each has the machine alone.
+        const auto bannerGone = [&app] {
+            app.waitFor(LettrixProcess::line("lettrix.banner", LogContract::BannerFadedOut),
+                        app.lines().size() - 1, 5000);
+        };
         for (int i = 0; i < runs; ++i) {
             bool exact = false;
-            const double ms = captureOnce(app, board, &exact);
+            double ms = captureOnce(app, board, &exact);
             if (ms >= 0) {
                 lettrix << ms;
                 lettrixExact += exact;
             }
-            // Let the banner go before the pipeline runs, so each has the machine alone.
-            app.waitFor(LettrixProcess::line("lettrix.banner", LogContract::BannerFadedOut),
-                        app.lines().size() - 1, 5000);
+            bannerGone();
+            ms = captureOnce(app, board, &exact, kHumanRestMs);
+            if (ms >= 0) {
+                rested << ms;
+                restedExact += exact;
+            }
+            bannerGone();
             double p = pipelineOnce(board, QString(), &exact);
             if (p >= 0) {
                 pipeline << p;
@@ -301,14 +320,19 @@ void latency(int runs) {
         std::printf("%-38s %8s %8s %8s %8s\n", "", "median", "p90", "min", "max");
         if (!lettrix.isEmpty())
             printRow("lettrix (mouse release -> clipboard)", lettrix, lettrixExact);
+        if (!rested.isEmpty())
+            printRow("same, pointer still 200 ms before", rested, restedExact);
         if (!pipeline.isEmpty())
             printRow("import | tesseract | xclip", pipeline, pipelineExact);
         if (!pipelineCapped.isEmpty())
             printRow("same, OMP_THREAD_LIMIT=1", pipelineCapped, cappedExact);
         if (!lettrix.isEmpty() && !pipelineCapped.isEmpty()) {
             ratios.append({name, stats(lettrix).median / stats(pipelineCapped).median});
-            std::printf("lettrix / pipeline with one thread (medians): %.2f\n\n",
-                        ratios.last().second);
+            std::printf("lettrix / pipeline with one thread (medians): %.2f", ratios.last().second);
+            if (!rested.isEmpty())
+                std::printf("; with the pointer still 200 ms: %.2f",
+                            stats(rested).median / stats(pipelineCapped).median);
+            std::printf("\n\n");
         }
     }
     if (ratios.isEmpty())

@@ -3,6 +3,7 @@
 
 #include "app/CaptureFile.h"
 #include "app/CaptureHint.h"
+#include "app/EarlyReading.h"
 #include "app/SettingsWindow.h"
 #include "app/TrayMenu.h"
 #include "banner/BannerManager.h"
@@ -58,6 +59,7 @@ AppDelegate::AppDelegate(platform::PlatformServices services,
                                                     this->services.bannerSurface.get(),
                                                     this->services.pointerPosition)),
       ocrService(std::make_unique<ocr::OCRService>(std::move(recognizer))),
+      earlyReading(std::make_unique<EarlyReading>(*ocrService)),
       captureFile(std::make_unique<CaptureFile>()) {
     if (!this->services.clipboard)
         this->services.clipboard = std::make_unique<platform::QtClipboard>(false);
@@ -289,10 +291,20 @@ void AppDelegate::openSelection() {
                 // Kept only while the text is on its way to the clipboard.
                 if (!handleSelection(rect, pixels))
                     focusKeeper.reset();
+                // A reading begun at rest and not taken is of no use now.
+                earlyReading->stop();
                 frozenCapture.reset();
+            });
+    connect(selectionController.get(), &ScreenSelectionController::resting, this,
+            [this](const QRectF& rect, const QImage& pixels) {
+                // Only what the release would read.
+                if (rect.width() >= 4.0 && rect.height() >= 4.0 &&
+                    !ocr::tooLargeToRead(pixels.size()))
+                    earlyReading->start(rect, pixels);
             });
     connect(selectionController.get(), &ScreenSelectionController::cancelled, this, [this] {
         qCInfo(Log::app, "%s", LogContract::SelectionCancelled);
+        earlyReading->stop();
         endSelection();
         frozenCapture.reset();
     });
@@ -335,7 +347,7 @@ bool AppDelegate::handleSelection(const QRectF& selected, const QImage& pixels) 
 
     const double t2 = now();
     QPointer<AppDelegate> weak(this);
-    ocrService->recognizeText(*image, [weak, t2, image = *image](std::optional<QString> text) {
+    auto completion = [weak, t2, image = *image](std::optional<QString> text) {
         const QByteArray count =
             text ? QByteArray::number(qint64(graphemeCount(*text))) + " chars" : "no text";
         qCInfo(Log::ocr, "recognizeText: %s in %ss", count.constData(),
@@ -350,7 +362,13 @@ bool AppDelegate::handleSelection(const QRectF& selected, const QImage& pixels) 
                 delegate->captureFile->write(image); // after the text, off its road
             },
             Qt::QueuedConnection);
-    });
+    };
+    // Where the pointer rested before it let go, the reading has begun already, of the
+    // same frozen pixels.
+    if (!earlyReading->take(selected, completion))
+        ocrService->recognizeText(*image, std::move(completion));
+    else
+        qCInfo(Log::app, "%s", LogContract::ReadingAheadTaken);
     return true;
 }
 

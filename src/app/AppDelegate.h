@@ -14,6 +14,7 @@
 
 class BannerManager;
 class CaptureFile;
+class EarlyReading;
 class HotkeyManager;
 class QSystemTrayIcon;
 class QWidget;
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<HotkeyManager> hotkeyManager;
     std::unique_ptr<BannerManager> bannerManager;
     std::unique_ptr<ocr::OCRService> ocrService;
+    std::unique_ptr<EarlyReading> earlyReading;
     std::unique_ptr<CaptureFile> captureFile;
     std::unique_ptr<QSystemTrayIcon> tray;
     std::unique_ptr<TrayMenu> trayMenu;

@@ -18,6 +18,10 @@ inline constexpr char PermissionGranted[] = "screen recording permission: GRANTE
 inline constexpr char CaptureBegins[] = "capture: begin";
 inline constexpr char SelectionCancelled[] = "capture: selection cancelled";
 inline constexpr char SelectionTooSmall[] = "capture: selection too small";
+// The pointer rests while dragging and its rectangle is read ahead, followed by it; the
+// release's rectangle is that one, and its reading goes on.
+inline constexpr char ReadingAhead[] = "capture: reading ahead";
+inline constexpr char ReadingAheadTaken[] = "capture: the reading begun at rest goes on";
 inline constexpr char ShuttingDown[] = "shutting down";
 
 // lettrix.hotkey, each followed by the shortcut as shown to the user

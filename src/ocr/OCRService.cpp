@@ -84,17 +84,27 @@ void OCRService::releaseIdle() {
     }
 }
 
-void OCRService::recognizeText(const QImage& image, Completion completion) {
+void OCRService::recognizeText(const QImage& image, Completion completion,
+                               std::shared_ptr<const std::atomic<bool>> stop) {
     const double submitted = now();
     TextRecognizer* engine = recognizer.get();
-    submit([engine, image, submitted, completion = std::move(completion), stop = stopping] {
-        if (stop->load()) {
+    submit([engine, image, submitted, completion = std::move(completion), stopping = stopping,
+            stop = std::move(stop)] {
+        const auto stopped = [&stop] { return stop && stop->load(); };
+        if (stopping->load() || stopped()) {
             completion(std::nullopt);
             return;
         }
         qCInfo(Log::ocr, "recognize: enter (image %ldx%ld, queue-wait %ss)", long(image.width()),
                long(image.height()), seconds(now() - submitted).constData());
-        completion(readText(*engine, image));
+        engine->stopWhen(stop.get());
+        std::optional<QString> text = readText(*engine, image);
+        engine->stopWhen(nullptr);
+        if (stopped()) {
+            qCInfo(Log::ocr, "recognize: stopped, no longer wanted");
+            text.reset();
+        }
+        completion(std::move(text));
     });
 }
 

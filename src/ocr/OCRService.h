@@ -42,8 +42,10 @@ public:
     OCRService& operator=(const OCRService&) = delete;
 
     // Returns at once. The completion runs exactly once, on the worker thread, after every
-    // earlier submission has finished, with nothing or a non-empty text.
-    void recognizeText(const QImage& image, Completion completion);
+    // earlier submission has finished, with nothing or a non-empty text. Once *stop is set
+    // (from any thread), the recognition ends early or does not begin, with nothing.
+    void recognizeText(const QImage& image, Completion completion,
+                       std::shared_ptr<const std::atomic<bool>> stop = {});
 
     // Queues the recogniser's start-up on the worker, so the first capture does not pay it.
     void warmUp();

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 
 namespace ocr {
 
@@ -35,8 +36,8 @@ constexpr double kPieceConvincing = 80;
 } // namespace
 
 PageReader::PageReader(TesseractModels& models, ChineseVariantJudge& variants,
-                       const cv::Mat& padded)
-    : models(models), variants(variants), padded(padded) {}
+                       const cv::Mat& padded, const std::atomic<bool>* stop)
+    : models(models), variants(variants), padded(padded), stop(stop) {}
 
 PageReader::~PageReader() {
     for (Engine* engine : used)
@@ -72,9 +73,18 @@ std::vector<Line> PageReader::readApart(Engine& engine, const cv::Rect& region) 
 
 // Touches nothing but engine, which holds the image already: two engines run it side by
 // side.
-std::vector<Line> PageReader::recognize(Engine& engine, const cv::Mat& image, cv::Point offset) {
+std::vector<Line> PageReader::recognize(Engine& engine, const cv::Mat& image,
+                                        cv::Point offset) const {
     const double start = Log::now();
-    if (engine.Recognize(nullptr) != 0)
+    // The engine asks between words whether to go on.
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = [](void* flag, int) {
+        return static_cast<const std::atomic<bool>*>(flag)->load();
+    };
+    monitor.cancel_this = const_cast<std::atomic<bool>*>(stop);
+    if (engine.Recognize(stop ? &monitor : nullptr) != 0)
+        return {};
+    if (stop && stop->load())
         return {};
     std::vector<Line> lines = engine::readLines(engine);
     qCDebug(Log::ocr, "engine: %s read %dx%d in %ss", engine.GetInitLanguagesAsString(), image.cols,

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <future>
 #include <opencv2/core.hpp>
 #include <optional>
@@ -24,7 +25,9 @@ class TesseractModels;
 // script. The engines let go of the page when the reader is done.
 class PageReader {
 public:
-    PageReader(TesseractModels& models, ChineseVariantJudge& variants, const cv::Mat& padded);
+    // Every read stops early once *stop is set, when stop is given.
+    PageReader(TesseractModels& models, ChineseVariantJudge& variants, const cv::Mat& padded,
+               const std::atomic<bool>* stop = nullptr);
     ~PageReader();
     PageReader(const PageReader&) = delete;
     PageReader& operator=(const PageReader&) = delete;
@@ -69,8 +72,8 @@ private:
     // from the wrong rows.)
     void give(tesseract::TessBaseAPI& engine, const cv::Rect& region);
     void give(tesseract::TessBaseAPI& engine, const cv::Mat& part);
-    static std::vector<engine::Line> recognize(tesseract::TessBaseAPI& engine, const cv::Mat& image,
-                                               cv::Point offset);
+    std::vector<engine::Line> recognize(tesseract::TessBaseAPI& engine, const cv::Mat& image,
+                                        cv::Point offset) const;
     // The Chinese model for the form text's characters are drawn in on the page, judged by
     // their glyphs; empty when they do not tell.
     QString chineseDrawn(const cv::Rect& region, const engine::Text& text);
@@ -79,6 +82,7 @@ private:
     TesseractModels& models;
     ChineseVariantJudge& variants;
     const cv::Mat& padded;
+    const std::atomic<bool>* stop;
     std::vector<tesseract::TessBaseAPI*> used;
     QStringList probed; // the models tried on the first row
 };

@@ -62,10 +62,10 @@ std::optional<polarity::Page> PageRecognition::prepare(const QImage& image) {
 }
 
 PageRecognition::PageRecognition(TesseractModels& models, ChineseVariantJudge& variants,
-                                 polarity::Page prepared)
+                                 polarity::Page prepared, const std::atomic<bool>* stop)
     : models(models), page(std::move(prepared)), padded(page.pixels), content(padded(page.content)),
       whole(0, 0, padded.cols, padded.rows), home(models.languages()),
-      reader(models, variants, padded) {}
+      reader(models, variants, padded, stop) {}
 
 RecognitionResult PageRecognition::run() {
     RecognitionResult result;

@@ -29,8 +29,9 @@ public:
     static std::optional<polarity::Page> prepare(const QImage& image);
 
     // models must have started.
+    // Reading stops early once *stop is set, when stop is given.
     PageRecognition(TesseractModels& models, ChineseVariantJudge& variants,
-                    polarity::Page prepared);
+                    polarity::Page prepared, const std::atomic<bool>* stop = nullptr);
 
     // The page's lines, one observation each; an error when the user's own languages
     // cannot be read with.

@@ -79,6 +79,10 @@ void TesseractRecognizer::releaseIdle(Release what) {
         variants->release();
 }
 
+void TesseractRecognizer::stopWhen(const std::atomic<bool>* flag) {
+    stop = flag;
+}
+
 RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     RecognitionResult result;
     if (image.isNull() || image.width() < 1 || image.height() < 1)
@@ -92,7 +96,7 @@ RecognitionResult TesseractRecognizer::recognize(const QImage& image) {
     models->beginImage();
     if (!page)
         return result;
-    return PageRecognition(*models, *variants, std::move(*page)).run();
+    return PageRecognition(*models, *variants, std::move(*page), stop).run();
 }
 
 std::unique_ptr<TextRecognizer> makeDefaultRecognizer() {

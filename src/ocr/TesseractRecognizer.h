@@ -32,6 +32,7 @@ public:
     // recognition costs no more than any later one.
     void warmUp() override;
     void releaseIdle(Release what) override;
+    void stopWhen(const std::atomic<bool>* flag) override;
     // Starts the engine on a thread of its own, while the caller reads its first image;
     // recognize waits for it.
     void startAside();
@@ -45,6 +46,7 @@ public:
 private:
     std::unique_ptr<TesseractModels> models;
     std::unique_ptr<ChineseVariantJudge> variants;
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // The recogniser the application and lettrix-ocr use.

@@ -5,6 +5,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     // image that needs any of it again starts it again.
     enum class Release { Unused, AllButFirst };
     virtual void releaseIdle(Release) {}
+    // Recognitions from now on stop early once *flag is set (their result then worth
+    // nothing), until another flag or nullptr is given. The flag outlives its use.
+    virtual void stopWhen(const std::atomic<bool>* flag) { (void)flag; }
 };
 
 } // namespace ocr

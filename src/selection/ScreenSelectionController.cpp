@@ -63,6 +63,18 @@ void ScreenSelectionController::begin() {
                 [this, source = window.get()](std::optional<QRectF> rect, bool cancelled) {
                     finish(rect, cancelled, source);
                 });
+        connect(window.get(), &SelectionWindow::resting, anchor.get(),
+                [this, source = window.get()](const QRectF& rect) {
+                    if (hasFinished)
+                        return;
+                    // The overlay's own copy of the screen, or the frozen screen it shows;
+                    // a live screen has the overlay over it.
+                    QImage pixels = source->frozenPixels(rect);
+                    if (pixels.isNull() && atOnce)
+                        pixels = capture.capture(rect).value_or(QImage());
+                    if (!pixels.isNull())
+                        emit resting(rect, pixels);
+                });
         created.push_back(std::move(window));
     }
     windows = std::move(created);

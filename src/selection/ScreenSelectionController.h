@@ -80,6 +80,9 @@ signals:
     // was cancelled.
     void selected(const QRectF& rect, const QImage& pixels);
     void cancelled();
+    // The pointer rests on rect while dragging, and the overlay keeps the screen's pixels
+    // there: the likely outcome, to be read before it comes.
+    void resting(const QRectF& rect, const QImage& pixels);
 
 private:
     void finish(std::optional<QRectF> rect, bool cancelled, SelectionWindow* source = nullptr);

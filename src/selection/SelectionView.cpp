@@ -20,6 +20,10 @@ using namespace SelectionGeometry;
 
 namespace {
 
+// A pointer still this long with the button down has come to rest: people hold it there a
+// moment before they let go.
+constexpr int kRestMs = 80;
+
 const QColor veilColor(0, 0, 0, qRound(0.28 * 255));
 const QColor haloColor(0, 0, 0, qRound(0.2 * 255));
 const QColor coreColor(255, 255, 255, qRound(0.75 * 255));
@@ -56,8 +60,14 @@ QSizeF measure(const QString& text) {
 } // namespace
 
 SelectionView::SelectionView(QSize size, QImage backdrop, QWidget* parent)
-    : QWidget(parent), dimEnabled(Settings::dimBackground()) {
+    : QWidget(parent), dimEnabled(Settings::dimBackground()), restTimer(new QTimer(this)) {
     resize(size);
+    restTimer->setSingleShot(true);
+    restTimer->setInterval(kRestMs);
+    connect(restTimer, &QTimer::timeout, this, [this] {
+        if (!settled && startPoint && hasArea(currentRect))
+            emit resting(*currentRect);
+    });
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     // The crosshair is the pointer while selecting; this keeps the arrow away even
@@ -122,6 +132,7 @@ SelectionGeometry::Layout SelectionView::layout() const {
 
 void SelectionView::settle() {
     settled = true;
+    restTimer->stop();
     startPoint.reset();
     currentRect.reset();
     cursorPosition.reset();
@@ -181,8 +192,10 @@ void SelectionView::mouseMoveEvent(QMouseEvent* event) {
     if (dragging)
         currentRect = spannedRect(*startPoint, p);
     updateCrosshairLayer(pointerBefore);
-    if (dragging)
+    if (dragging) {
         updateSelectionLayers(rectBefore);
+        restTimer->start();
+    }
 }
 
 void SelectionView::mouseReleaseEvent(QMouseEvent* event) {
@@ -190,6 +203,7 @@ void SelectionView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     // Cleared first: whoever receives the outcome may take the window off the screen.
     startPoint.reset();
+    restTimer->stop();
     if (hasArea(currentRect)) {
         qCInfo(Log::selection).nospace()
             << LogContract::SelectionReleased << " rect=" << *currentRect;

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -59,6 +60,8 @@ signals:
     // (rectangle, false) when a rectangle is committed, (none, true) on cancellation.
     // May come more than once; the controller keeps only the first.
     void finished(std::optional<QRectF> rect, bool cancelled);
+    // The pointer has rested on a rectangle while dragging: likely the one it lets go of.
+    void resting(const QRectF& rect);
     // The picture changed in region: for a layer that paints the view without showing it
     // as a window (see platform::OverlayLayer), where Qt's own updates do not reach.
     void contentChanged(const QRegion& region);
@@ -90,6 +93,7 @@ private:
     std::optional<QPointF> cursorPosition;
     const bool dimEnabled;
     bool settled = false;
+    QTimer* restTimer;
     QImage backdrop;
     std::unique_ptr<platform::OverlaySurface> surface;
     // What this view's own changes invalidated and the surface does not show yet, and

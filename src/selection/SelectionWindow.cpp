@@ -63,6 +63,8 @@ SelectionWindow::SelectionWindow(const DisplayInfo& display, bool translucent,
                     rect = toDesktop(*rect);
                 emit finished(rect, cancelled);
             });
+    connect(content, &SelectionView::resting, this,
+            [this](const QRectF& rect) { emit resting(toDesktop(rect)); });
 }
 
 SelectionWindow::~SelectionWindow() = default;

@@ -59,6 +59,8 @@ public:
 signals:
     // The view's outcome: (rectangle in virtual-desktop coordinates, false), or (none, true).
     void finished(std::optional<QRectF> rect, bool cancelled);
+    // The pointer rests while dragging, on rect in virtual-desktop coordinates.
+    void resting(const QRectF& rect);
 
 protected:
     QPaintEngine* paintEngine() const override;

@@ -61,4 +61,8 @@ bool releaseButton() {
     return run(QStringLiteral("xdotool mouseup 1")) == 0;
 }
 
+bool moveAndRelease(QPoint to) {
+    return run(QStringLiteral("xdotool mousemove %1 %2 mouseup 1").arg(to.x()).arg(to.y())) == 0;
+}
+
 } // namespace Desktop

@@ -20,5 +20,7 @@ bool pressKeys(const QString& keys);
 // there; with `release` false the button stays down at `to`.
 bool drag(QPoint from, QPoint to, bool release = true);
 bool releaseButton();
+// With the button down: moves to `to` and releases there.
+bool moveAndRelease(QPoint to);
 
 } // namespace Desktop

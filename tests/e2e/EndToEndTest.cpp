@@ -163,6 +163,32 @@ private slots:
         captureAndCheck(*app, board, QStringLiteral("shift+super+9"));
     }
 
+    // The rectangle the pointer rests on is read while the button is still down. Let go
+    // there, that reading is the one copied; moved on first, the release's rectangle is.
+    void readsAheadWhereThePointerRests_data() {
+        QTest::addColumn<bool>("moveOn");
+        QTest::newRow("let go where it rested") << false;
+        QTest::newRow("moved on after resting") << true;
+    }
+    void readsAheadWhereThePointerRests() {
+        QFETCH(bool, moveOn);
+        setClipboard(kSentinel);
+        QTRY_COMPARE(clipboard(), kSentinel);
+        const int from = app->lines().size();
+        openSelection(*app);
+        const Board& b = kLightPrimary;
+        const QPoint start = b.frame.topLeft() + QPoint(4, 4);
+        const QPoint end = b.frame.bottomRight() - QPoint(4, 4);
+        // At rest first over the first line alone when the pointer moves on.
+        const QPoint rest = moveOn ? QPoint(end.x(), b.frame.top() + 42) : end;
+        QVERIFY(drag(start, rest, false));
+        QVERIFY(app->waitFor(appLine(LogContract::ReadingAhead), from) >= 0);
+        QVERIFY(moveOn ? moveAndRelease(end) : releaseButton());
+        QTRY_COMPARE_WITH_TIMEOUT(clipboard(), b.text(), 30000);
+        QCOMPARE(app->find(appLine(LogContract::ReadingAheadTaken), from) >= 0, !moveOn);
+        QVERIFY(app->waitFor(bannerLine(LogContract::BannerHidden), from, 10000) >= 0);
+    }
+
     void cancelsWithoutCopying_data() {
         QTest::addColumn<QString>("action");
         QTest::newRow("Escape") << QStringLiteral("xdotool key Escape");

@@ -94,6 +94,23 @@ private:
     QList<Release> released;
 };
 
+// Keeps the stop flag each recognition is given.
+class StopRecorder : public FakeRecognizer {
+public:
+    void stopWhen(const std::atomic<bool>* flag) override {
+        QMutexLocker lock(&mutex);
+        flags << flag;
+    }
+    QList<const std::atomic<bool>*> given() {
+        QMutexLocker lock(&mutex);
+        return flags;
+    }
+
+private:
+    QMutex mutex;
+    QList<const std::atomic<bool>*> flags;
+};
+
 } // namespace
 
 class OCRServiceTest : public QObject {
@@ -238,6 +255,40 @@ private slots:
         QCOMPARE(*first.text, QStringLiteral("first"));
         QCOMPARE(*second.text, QStringLiteral("second"));
         QCOMPARE(fake->seen().size(), 2);
+    }
+
+    // A recognition whose stop flag is set while it reads completes with nothing, whatever
+    // the recogniser found; one stopped before it begins never reaches the recogniser; the
+    // next one, without a flag, reads as usual and the recogniser is told of no flag.
+    void stoppedRecognitionGivesNothing() {
+        QSemaphore gate;
+        auto engine = std::make_unique<StopRecorder>();
+        StopRecorder* fake = engine.get();
+        fake->gate = &gate;
+        fake->respond = [](const QImage&) { return FakeRecognizer::linesOf("read"); };
+        ocr::OCRService service(std::move(engine));
+        auto whileReading = std::make_shared<std::atomic<bool>>(false);
+        auto beforeReading = std::make_shared<std::atomic<bool>>(false);
+        Outcome stopped, neverBegun, after;
+        service.recognizeText(blank(10, 10), stopped.completion(), whileReading);
+        service.recognizeText(blank(11, 10), neverBegun.completion(), beforeReading);
+        service.recognizeText(blank(12, 10), after.completion());
+        QTRY_COMPARE(fake->seen().size(), 1);
+        whileReading->store(true);
+        beforeReading->store(true);
+        gate.release(2);
+        QTRY_COMPARE(after.callCount(), 1);
+        QCOMPARE(stopped.callCount(), 1);
+        QVERIFY(!stopped.text);
+        QCOMPARE(neverBegun.callCount(), 1);
+        QVERIFY(!neverBegun.text);
+        QCOMPARE(*after.text, QStringLiteral("read"));
+        QCOMPARE(fake->seen().size(), 2);
+        QCOMPARE(fake->seen().last().width(), 24); // the third image, enlarged
+        const QList<const std::atomic<bool>*> flags = fake->given();
+        QVERIFY(flags.contains(whileReading.get()));
+        QVERIFY(!flags.contains(beforeReading.get()));
+        QCOMPARE(flags.last(), nullptr);
     }
 
     // Work still queued when the service goes away completes all the same.

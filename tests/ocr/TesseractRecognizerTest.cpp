@@ -92,6 +92,19 @@ private slots:
 
     void cleanupTestCase() { service.reset(); }
 
+    // Told to stop, the engine reads nothing; told of no flag again, it reads as before.
+    void stopFlagEndsTheReading() {
+        const QImage image = render({"Stop reading here"}, {"DejaVu Sans", 16, false, 1});
+        ocr::TesseractRecognizer recognizer(QStringLiteral("eng"), 1);
+        std::atomic<bool> stop{true};
+        recognizer.stopWhen(&stop);
+        QVERIFY(recognizer.recognize(image).observations.empty());
+        recognizer.stopWhen(nullptr);
+        const ocr::RecognitionResult result = recognizer.recognize(image);
+        QCOMPARE(result.observations.size(), std::size_t(1));
+        QCOMPARE(result.observations[0].candidates.value(0), QStringLiteral("Stop reading here"));
+    }
+
     // Clean screen text comes back exactly, line by line, light or dark, at 1x and 2x.
     void renderedText_data() {
         QTest::addColumn<Style>("style");

@@ -3,6 +3,7 @@
 // `lettrix --capture`, the overlays over the frozen screen, a drag with the session's
 // virtual pointer, recognition, the clipboard (read with wl-paste) and the banner.
 #include "banner/BannerPlacement.h"
+#include "common/LogContract.h"
 #include "e2e/LettrixProcess.h"
 #include "support/TextScreen.h"
 #include "wayland/WaylandSession.h"
@@ -187,6 +188,14 @@ private slots:
         QTest::newRow("a click elsewhere while the text is read")
             << "drag, then click" << QPointF(1064, 104) << QPointF(1676, 226)
             << firstPanels[0].lines.join(u'\n') << firstOutput << Mark::Green;
+        // Where the pointer rests with the button down, the text is read before the release;
+        // moved on, the release's rectangle is read.
+        QTest::newRow("resting, then letting go there")
+            << "rest" << QPointF(1064, 104) << QPointF(1676, 226)
+            << firstPanels[0].lines.join(u'\n') << firstOutput << Mark::Green;
+        QTest::newRow("resting on the first line, then moving on")
+            << "rest, then on" << QPointF(1064, 104) << QPointF(1676, 226)
+            << firstPanels[0].lines.join(u'\n') << firstOutput << Mark::Green;
         QTest::newRow("a region with no text") << "drag" << QPointF(1460, 400) << QPointF(1660, 500)
                                                << QString() << firstOutput << Mark::Red;
         QTest::newRow("Escape") << "Escape" << QPointF(1260, 300) << QPointF() << QString()
@@ -207,6 +216,7 @@ private slots:
         QFETCH(QString, bannerOutput);
         QFETCH(Mark, mark);
 
+        const int seen = app.lines().size();
         QVERIFY(capture());
         // Both outputs veiled: the overlays show the frozen screen under the veil, each on
         // its own output, as layer surfaces rather than windows in sway's tree.
@@ -218,7 +228,24 @@ private slots:
             },
             30000));
 
-        if (action.startsWith(QLatin1String("drag"))) {
+        const bool moveOn = action.endsWith(QLatin1String("on"));
+        if (action.startsWith(QLatin1String("rest"))) {
+            const auto at = [](QPointF p) {
+                return QStringList{QStringLiteral("move"), QString::number(p.x()),
+                                   QString::number(p.y())};
+            };
+            const QPointF rest = moveOn ? QPointF(to.x(), from.y() + 40) : to;
+            const QStringList press{QStringLiteral("down"), QStringLiteral("left")};
+            const QStringList release{QStringLiteral("up"), QStringLiteral("left")};
+            QVERIFY(WaylandSession::pointerWhile(
+                at(from) + press + at((from + rest) / 2) + at(rest),
+                [&] {
+                    return app.waitFor(LettrixProcess::line("lettrix.app",
+                                                            LogContract::ReadingAhead),
+                                       seen, 10000) >= 0;
+                },
+                (moveOn ? at(to) : QStringList()) + release));
+        } else if (action.startsWith(QLatin1String("drag"))) {
             QVERIFY(WaylandSession::drag(from, to));
             if (action.endsWith(QLatin1String("click")))
                 QVERIFY(WaylandSession::click(QPointF(1260, 600)));
@@ -239,6 +266,11 @@ private slots:
             QVERIFY(waitUntil([&] { return clipboard() == expected; }, 10000));
         QCOMPARE(clipboard(), expected.isEmpty() ? sentinel : expected);
         QCOMPARE(app.process().state(), QProcess::Running);
+        if (action.startsWith(QLatin1String("rest"))) {
+            const QRegularExpression taken =
+                LettrixProcess::line("lettrix.app", LogContract::ReadingAheadTaken);
+            QCOMPARE(app.find(taken, seen) >= 0, !moveOn);
+        }
     }
 };
 
