@@ -178,8 +178,30 @@ bool boardsShown(const QRect& region) {
     return false;
 }
 
-bool drag(QPoint from, QPoint to) {
-    return onWayland() ? WaylandSession::drag(from, to) : Desktop::drag(from, to);
+// A person holds the pointer still a moment before letting go of the button.
+constexpr int kHumanRestMs = 200;
+
+// A drag from `from` to `to`, the button let go restMs after the last move.
+bool drag(QPoint from, QPoint to, int restMs) {
+    const auto rest = [restMs] {
+        QElapsedTimer still;
+        still.start();
+        return QTest::qWaitFor([&] { return still.elapsed() >= restMs; }, restMs + 1000);
+    };
+    if (!onWayland()) {
+        if (restMs == 0)
+            return Desktop::drag(from, to);
+        return Desktop::drag(from, to, false) && rest() && Desktop::releaseButton();
+    }
+    if (restMs == 0)
+        return WaylandSession::drag(from, to);
+    const auto at = [](QPoint p) {
+        return QStringList{QStringLiteral("move"), QString::number(p.x()), QString::number(p.y())};
+    };
+    return WaylandSession::pointerWhile(
+        at(from) + QStringList{QStringLiteral("down"), QStringLiteral("left")} +
+            at((from + to) / 2) + at(to),
+        rest, {QStringLiteral("up"), QStringLiteral("left")});
 }
 
 // A capture that was not read exactly: the lines that differ, and the picture the app
@@ -223,7 +245,8 @@ std::vector<std::unique_ptr<TextScreen>> showBoards() {
     return boards;
 }
 
-Capture captureOnce(LettrixProcess& app, ClipboardWatch& clipboard, const QRect& region) {
+Capture captureOnce(LettrixProcess& app, ClipboardWatch& clipboard, const QRect& region,
+                    int restMs) {
     Capture result;
     // A capture that did not get as far as the clipboard says where it stopped.
     const auto stopped = [&result](const QByteArray& where) {
@@ -258,7 +281,7 @@ Capture captureOnce(LettrixProcess& app, ClipboardWatch& clipboard, const QRect&
 
     clipboard.changedAt = -1;
     QFile::remove(app.runtimeDir() + QStringLiteral("/ltrx-capture.png"));
-    if (!drag(region.topLeft(), region.bottomRight()))
+    if (!drag(region.topLeft(), region.bottomRight(), restMs))
         return stopped("the drag could not be made");
     const int released = app.waitFor(
         LettrixProcess::line("lettrix.selection", LogContract::SelectionReleased), from, 10000);
@@ -307,15 +330,19 @@ int main(int argc, char** argv) {
     const double idle = rssMb(pid);
 
     ClipboardWatch clipboard;
-    QList<double> toOverlay, toClipboard;
-    int exact = 0;
+    QList<double> toOverlay, toClipboard, rested;
+    int exact = 0, restedExact = 0;
     for (int i = 0; i < runs; ++i) {
-        const Capture c = captureOnce(app, clipboard, region);
+        const Capture c = captureOnce(app, clipboard, region, 0);
         if (c.toOverlay >= 0)
             toOverlay << c.toOverlay;
         if (c.toClipboard >= 0)
             toClipboard << c.toClipboard;
         exact += c.exact;
+        const Capture r = captureOnce(app, clipboard, region, kHumanRestMs);
+        if (r.toClipboard >= 0)
+            rested << r.toClipboard;
+        restedExact += r.exact;
     }
     const double after = rssMb(pid);
 
@@ -329,10 +356,15 @@ int main(int argc, char** argv) {
     if (!toClipboard.isEmpty())
         printRow("release -> text on the clipboard", toClipboard,
                  QStringLiteral("%1/%2 exact").arg(exact).arg(runs));
+    if (!rested.isEmpty())
+        printRow("same, pointer still 200 ms before", rested,
+                 QStringLiteral("%1/%2 exact").arg(restedExact).arg(runs));
     std::printf("RSS: %.1f MB idle after start-up, %.1f MB after the captures\n", idle, after);
     // One line for scripts/bench-roads to put beside the other road's.
-    std::printf("summary %s overlay=%.0f clipboard=%.0f exact=%d/%d idle=%.1f after=%.1f\n", road,
-                median(toOverlay), median(toClipboard), exact, runs, idle, after);
+    std::printf("summary %s overlay=%.0f clipboard=%.0f rested=%.0f exact=%d/%d idle=%.1f "
+                "after=%.1f\n",
+                road, median(toOverlay), median(toClipboard), median(rested), exact + restedExact,
+                2 * runs, idle, after);
     app.stop();
     return 0;
 }
