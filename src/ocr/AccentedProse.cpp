@@ -203,8 +203,7 @@ int AccentedProse::keepSure(const std::vector<Line>& reading, const QString& lan
             break;
         }
     }
-    qCDebug(Log::ocr, "engine: the prose's words are %s's, whose model reads %d of its %d line(s) "
-                      "surely",
+    qCDebug(Log::ocr, "engine: the prose's words are %s's; its model reads %d of %d line(s) surely",
             qUtf8Printable(language), taken, prose);
     return characters;
 }
@@ -215,8 +214,8 @@ std::optional<std::vector<Line>> AccentedProse::readAgain(const QString& model,
     if (!other || !models.model(home))
         return std::nullopt;
     const cv::Rect whole(0, 0, padded.cols, padded.rows);
-    return reader.read(*other, whole & cv::Rect(0, prose.y - kMargin, padded.cols,
-                                                prose.height + 2 * kMargin));
+    return reader.read(
+        *other, whole & cv::Rect(0, prose.y - kMargin, padded.cols, prose.height + 2 * kMargin));
 }
 
 void AccentedProse::keep(const std::vector<Line>& again, const QString& model,

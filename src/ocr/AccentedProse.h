@@ -4,8 +4,8 @@
 #include "ocr/EngineLines.h"
 
 #include <QString>
-#include <optional>
 #include <opencv2/core.hpp>
+#include <optional>
 #include <vector>
 
 namespace ocr {

@@ -84,7 +84,7 @@ QString languageOfWords(const QString& text) {
     // address ("example.com") or a shortcut ("Ctrl+O") is no word; of "l'hôtel" or
     // "trent'anni" the word after the apostrophe counts.
     for (QString word : folded(text).toLower().split(QRegularExpression(QStringLiteral("\\s+")),
-                                                   Qt::SkipEmptyParts)) {
+                                                     Qt::SkipEmptyParts)) {
         qsizetype first = 0, last = word.size() - 1;
         while (first <= last && !word[first].isLetter())
             ++first;
@@ -92,7 +92,8 @@ QString languageOfWords(const QString& text) {
             --last;
         word = word.mid(first, last - first + 1);
         word = word.mid(word.lastIndexOf(QLatin1Char('\'')) + 1);
-        if (word.isEmpty() || !std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }))
+        if (word.isEmpty() ||
+            !std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetter(); }))
             continue;
         const auto found = byWord.constFind(word);
         if (found == byWord.constEnd())

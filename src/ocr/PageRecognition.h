@@ -28,10 +28,9 @@ public:
     // Nothing for an image without pixels.
     static std::optional<polarity::Page> prepare(const QImage& image);
 
-    // models must have started.
-    // Reading stops early once *stop is set, when stop is given.
-    PageRecognition(TesseractModels& models, ChineseVariantJudge& variants,
-                    polarity::Page prepared, const std::atomic<bool>* stop = nullptr);
+    // models must have started. Reading stops early once *stop is set, when stop is given.
+    PageRecognition(TesseractModels& models, ChineseVariantJudge& variants, polarity::Page prepared,
+                    const std::atomic<bool>* stop = nullptr);
 
     // The page's lines, one observation each; an error when the user's own languages
     // cannot be read with.

@@ -240,9 +240,9 @@ private slots:
             QVERIFY(WaylandSession::pointerWhile(
                 at(from) + press + at((from + rest) / 2) + at(rest),
                 [&] {
-                    return app.waitFor(LettrixProcess::line("lettrix.app",
-                                                            LogContract::ReadingAhead),
-                                       seen, 10000) >= 0;
+                    return app.waitFor(
+                               LettrixProcess::line("lettrix.app", LogContract::ReadingAhead), seen,
+                               10000) >= 0;
                 },
                 (moveOn ? at(to) : QStringList()) + release));
         } else if (action.startsWith(QLatin1String("drag"))) {
