@@ -224,6 +224,10 @@ void PageRecognition::tryOtherScripts() {
     found = reader.probe({QStringLiteral("rus")}, piece, sample);
     if (found)
         return;
+    // Neither the user's letters nor Cyrillic: most often Chinese, Japanese or Korean (kana
+    // of few strokes do not look square). The likeliest of their models starts while
+    // script detection looks.
+    models.startAside(reader.squareScriptModels(QString()).first());
     const QString script = reader.detectScript(sample);
     const QStringList candidates = scripts::modelsFor(script, false);
     // Script detection tells Chinese, Japanese and Korean from the rest, but not reliably
