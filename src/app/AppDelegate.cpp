@@ -38,6 +38,11 @@
 
 namespace {
 
+// A selection narrower or lower than 4 pixels holds no text to read: a click that slipped.
+bool largeEnough(const QRectF& rect) {
+    return rect.width() >= 4.0 && rect.height() >= 4.0;
+}
+
 using Log::graphemeCount;
 using Log::now;
 using Log::seconds;
@@ -298,8 +303,7 @@ void AppDelegate::openSelection() {
     connect(selectionController.get(), &ScreenSelectionController::resting, this,
             [this](const QRectF& rect, const QImage& pixels) {
                 // Only what the release would read.
-                if (rect.width() >= 4.0 && rect.height() >= 4.0 &&
-                    !ocr::tooLargeToRead(pixels.size()))
+                if (largeEnough(rect.normalized()) && !ocr::tooLargeToRead(pixels.size()))
                     earlyReading->start(rect, pixels);
             });
     connect(selectionController.get(), &ScreenSelectionController::cancelled, this, [this] {
@@ -323,7 +327,7 @@ void AppDelegate::endSelection() {
 
 bool AppDelegate::handleSelection(const QRectF& selected, const QImage& pixels) {
     const QRectF rect = selected.normalized();
-    if (!(rect.width() >= 4.0 && rect.height() >= 4.0)) {
+    if (!largeEnough(rect)) {
         qCInfo(Log::app).noquote() << LogContract::SelectionTooSmall << rect;
         return false;
     }
